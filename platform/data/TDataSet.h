@@ -1,0 +1,114 @@
+// TDataSet: the cursor behaviour shared by tables and queries: open and close, moves, the
+// current record, fields, filtering and the after-scroll event.
+// Subclasses supply the visible rows (after order, range, master link and filter) and the
+// cell values; this class owns the current position and raises the events.
+//
+// After-scroll rules the program relies on:
+//  - Open on a non-empty dataset raises AfterScroll once, on the first record; an empty one none.
+//  - Every setting of Filter while Filtered is on (also to the same text) moves to the first
+//    passing record and raises AfterScroll, also when nothing passes. The filter text survives
+//    Close, a new statement and Open.
+//  - First/Prior/Next/Last and SetRecNo raise AfterScroll; a move that does not change the
+//    record (Next at the end) raises none.
+//  - FindNearest raises none; GotoKey/FindKey raise it when the key is found and leave the
+//    dataset where it was when not.
+// Usage: t->Open(); while (!t->Eof()) { use(t->FieldByName("Name")->AsString()); t->Next(); }
+#pragma once
+
+#include "platform/data/TField.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qel::data {
+
+enum class TFilterOption { foCaseInsensitive, foNoPartialCompare };
+
+class TDataSet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject* parent = nullptr);
+    ~TDataSet() override;
+
+    // Component name, as in the layout ("qrySelect").
+    std::string Name() const { return objectName().toStdString(); }
+
+    void Open();
+    void Close();
+    bool Active() const { return m_active; }
+    void SetActive(bool on) { on ? Open() : Close(); }
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    // Visible records (what the range, master link and filter let through).
+    int RecordCount() const;
+    // 0-based position of the current record among the visible ones; -1 when empty or closed.
+    int RecNo() const { return m_recNo; }
+    // Moves to the visible record at row (0-based); raises AfterScroll when the record changes.
+    void SetRecNo(int row);
+
+    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+    TField* Fields(int index) const;                  // throws when out of range
+    TField* FieldByName(const std::string& name) const; // without regard to case; throws when unknown
+    TField* FindField(const std::string& name) const;   // nullptr when unknown
+
+    // Cell access for grids: value of field at visible row, as UTF-8 text.
+    std::string CellText(int row, int field) const;
+    bool CellIsNull(int row, int field) const;
+
+    // Filtering (a filter expression: "Name = 'Ab*'", and/or/not, comparisons).
+    void SetFilter(const std::string& text);
+    const std::string& Filter() const { return m_filter; }
+    void SetFiltered(bool on);
+    bool Filtered() const { return m_filtered; }
+    void SetFilterOptions(std::vector<TFilterOption> options);
+    bool FilterCaseInsensitive() const { return m_filterCaseInsensitive; }
+
+    // The after-scroll handler; set by the form that owns the dataset.
+    std::function<void(TDataSet*)> AfterScroll;
+
+signals:
+    void stateChanged(); // opened or closed
+    void recordMoved();  // the current record changed
+    void dataChanged();  // the visible rows changed (statement, filter, range, master move)
+
+protected:
+    // Subclass hooks. doOpen builds the field list and the rows; doClose releases them.
+    virtual void doOpen() = 0;
+    virtual void doClose() = 0;
+    // Number of rows before filtering, and a row's value by field as the engine hands it.
+    virtual int baseRowCount() const = 0;
+    virtual std::string baseCellText(int baseRow, int field) const = 0;
+    virtual bool baseCellIsNull(int baseRow, int field) const = 0;
+
+    // Rebuilds the visible rows (after a filter, range or master change) and keeps or resets
+    // the position; subclasses call it when their base rows change.
+    void rebuildVisibleRows();
+    void setFields(std::vector<std::unique_ptr<TField>> fields);
+    int baseRowOf(int visibleRow) const;
+    // Moves to a visible row; raises AfterScroll when scroll is true.
+    void moveTo(int row, bool scroll);
+    void raiseAfterScroll();
+
+private:
+    bool m_active = false;
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_recNo = -1;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    std::vector<int> m_visible; // base rows that pass the filter, in order
+    std::string m_filter;
+    bool m_filtered = false;
+    bool m_filterCaseInsensitive = false;
+};
+
+} // namespace qel::data

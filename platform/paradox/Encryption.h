@@ -1,0 +1,36 @@
+// Encryption: the Paradox table and memo cipher and the password checksum.
+// A 256-byte chunk transform driven by three fixed tables and four parameters; data blocks
+// use (key, chunk index, block number), memo files a fixed pair derived from the key.
+// Usage: auto key = EncryptionKey::fromChecksum(passwordChecksum("secret"));
+//        decryptDataBlock(key, blockNumber, span);
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qel::paradox {
+
+// The value stored at header 0x25 (v3, PX, Y) or 0x5C (v4+ DB, X) of a protected file.
+std::uint32_t passwordChecksum(std::string_view password);
+
+struct EncryptionKey
+{
+    std::uint8_t a = 0; // low byte of the stored value
+    std::uint8_t b = 0; // next byte
+    static EncryptionKey fromChecksum(std::uint32_t stored)
+    {
+        return {static_cast<std::uint8_t>(stored & 0xFF), static_cast<std::uint8_t>((stored >> 8) & 0xFF)};
+    }
+};
+
+// In-place transforms of whole data blocks; the size must be a multiple of 256.
+// blockNumber is the 1-based block number of the table file.
+void decryptDataBlock(EncryptionKey key, std::uint32_t blockNumber, std::span<std::uint8_t> block);
+void encryptDataBlock(EncryptionKey key, std::uint32_t blockNumber, std::span<std::uint8_t> block);
+
+// In-place transforms of memo-file bytes; the size must be a multiple of 256 and start on a chunk.
+void decryptMemo(EncryptionKey key, std::span<std::uint8_t> bytes);
+void encryptMemo(EncryptionKey key, std::span<std::uint8_t> bytes);
+
+} // namespace qel::paradox

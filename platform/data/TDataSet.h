@@ -8,19 +8,22 @@
 //  - Every setting of Filter while Filtered is on (also to the same text) moves to the first
 //    passing record and raises AfterScroll, also when nothing passes. The filter text survives
 //    Close, a new statement and Open.
-//  - First/Prior/Next/Last and SetRecNo raise AfterScroll; a move that does not change the
-//    record (Next at the end) raises none.
+//  - First and Last raise AfterScroll whenever there is a record, also when already there;
+//    Prior/Next and SetRecNo raise it when the record changes, so Next on the last record
+//    only sets Eof and Prior on the first only sets Bof.
 //  - FindNearest raises none; GotoKey/FindKey raise it when the key is found and leave the
 //    dataset where it was when not.
 // Usage: t->Open(); while (!t->Eof()) { use(t->FieldByName("Name")->AsString()); t->Next(); }
 #pragma once
 
+#include "platform/data/FilterExpression.h"
 #include "platform/data/TField.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,11 +41,14 @@ public:
     // Component name, as in the layout ("qrySelect").
     std::string Name() const { return objectName().toStdString(); }
 
+    // Open builds the fields and rows and stands on the first record; a failure leaves the
+    // dataset closed and throws EDatabaseError. Close drops fields and rows (the filter stays).
     void Open();
     void Close();
     bool Active() const { return m_active; }
     void SetActive(bool on) { on ? Open() : Close(); }
 
+    // Moves throw EDatabaseError on a closed dataset.
     void First();
     void Last();
     void Next();
@@ -57,15 +63,18 @@ public:
     void SetRecNo(int row);
 
     int FieldCount() const { return static_cast<int>(m_fields.size()); }
-    TField* Fields(int index) const;                  // throws when out of range
+    TField* Fields(int index) const; // throws when out of range
     TField* FieldByName(const std::string& name) const; // without regard to case; throws when unknown
-    TField* FindField(const std::string& name) const;   // nullptr when unknown
+    TField* FindField(const std::string& name) const; // nullptr when unknown
 
-    // Cell access for grids: value of field at visible row, as UTF-8 text.
+    // Cell access for grids: value of field at visible row, as UTF-8 text; empty (and null)
+    // for a row or field out of range, so a painting grid never throws.
     std::string CellText(int row, int field) const;
     bool CellIsNull(int row, int field) const;
 
-    // Filtering (a filter expression: "Name = 'Ab*'", and/or/not, comparisons).
+    // Filtering (a filter expression: "Name = 'Ab*'", and/or/not, comparisons). A malformed
+    // text throws EDatabaseError and leaves the filter as it was. Setting Filtered or the
+    // options on an open dataset moves to the first passing record (First's event rules).
     void SetFilter(const std::string& text);
     const std::string& Filter() const { return m_filter; }
     void SetFiltered(bool on);
@@ -78,8 +87,8 @@ public:
 
 signals:
     void stateChanged(); // opened or closed
-    void recordMoved();  // the current record changed
-    void dataChanged();  // the visible rows changed (statement, filter, range, master move)
+    void recordMoved(); // the current record changed
+    void dataChanged(); // the visible rows changed (statement, filter, range, master move)
 
 protected:
     // Subclass hooks. doOpen builds the field list and the rows; doClose releases them.
@@ -90,14 +99,32 @@ protected:
     virtual std::string baseCellText(int baseRow, int field) const = 0;
     virtual bool baseCellIsNull(int baseRow, int field) const = 0;
 
-    // Rebuilds the visible rows (after a filter, range or master change) and keeps or resets
-    // the position; subclasses call it when their base rows change.
-    void rebuildVisibleRows();
+    // A stable identity of a base row's record across changes of order or limits; the
+    // default is the base row itself.
+    virtual int baseRecordId(int baseRow) const { return baseRow; }
+    // Whether a field holds numbers (filters compare those numerically); default by DataType.
+    virtual bool isNumericField(int field) const;
+
+    // The baseRecordId of the current record, or nullopt; taken before the base rows change.
+    std::optional<int> currentRecordId() const;
+    // Rebuilds the visible rows (after a filter, range, order or master change). The record
+    // keepRecordId (see currentRecordId) stays current when it is still visible; otherwise the
+    // first visible row becomes current. Raises no AfterScroll; emits dataChanged and
+    // recordMoved.
+    void rebuildVisibleRows(std::optional<int> keepRecordId);
     void setFields(std::vector<std::unique_ptr<TField>> fields);
     int baseRowOf(int visibleRow) const;
+    // Visible row showing the base row, or -1 when it is filtered out.
+    int visibleRowOf(int baseRow) const;
+    // First visible row at or after the base row, or -1.
+    int visibleRowAtOrAfter(int baseRow) const;
+    void checkActive() const; // throws EDatabaseError naming the dataset when closed
     // Moves to a visible row; raises AfterScroll when scroll is true.
     void moveTo(int row, bool scroll);
     void raiseAfterScroll();
+    // Stands on the first visible row (or none) and raises AfterScroll when there is one:
+    // the common end of Open, First, filter and link changes.
+    void moveFirst(bool scrollAlways);
 
 private:
     bool m_active = false;
@@ -105,10 +132,15 @@ private:
     bool m_bof = true;
     int m_recNo = -1;
     std::vector<std::unique_ptr<TField>> m_fields;
+    void applyFilter();
+    void bindFilter(FilterExpression& expr) const;
+
     std::vector<int> m_visible; // base rows that pass the filter, in order
+    FilterExpression m_filterExpr; // m_filter parsed and bound to the open fields
     std::string m_filter;
     bool m_filtered = false;
     bool m_filterCaseInsensitive = false;
+    bool m_filterPartialCompare = true;
 };
 
 } // namespace qel::data

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ public:
     // fields; a missing .MB is an error only when a record refers to it.
     // Throws ParadoxError naming the file and what is wrong; never crashes on a hostile file.
     static std::shared_ptr<const ParadoxTable> open(const std::filesystem::path& dbFile, std::string_view password);
+
+    // Same, from bytes already in memory (fuzzing, damaged-file tests). nameForErrors names the
+    // table in messages; the memo file, when given, is named after it with the extension .MB.
+    static std::shared_ptr<const ParadoxTable> openFromBytes(const std::filesystem::path& nameForErrors,
+                                                             std::vector<std::uint8_t> db,
+                                                             std::optional<std::vector<std::uint8_t>> mb,
+                                                             std::string_view password);
 
     // Reads the header facts of any Paradox file (.DB, .PX, .Xnn, .Ynn, .XGn, .YGn) without
     // reading its records or checking a password. Throws ParadoxError.
@@ -66,6 +74,7 @@ private:
     std::vector<std::uint8_t> m_bytes;          // the whole file, data blocks decrypted in place
     std::vector<const std::uint8_t*> m_records; // into m_bytes, file order
     std::unique_ptr<MemoFile> m_memo;
+    std::filesystem::path m_memoPath;           // where the .MB was looked for (for errors)
     std::unique_ptr<CodePageDecoder> m_decoder;
 };
 

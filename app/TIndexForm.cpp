@@ -1,0 +1,174 @@
+// TIndexForm: the two phases of the index rebuild and their messages.
+#include "app/TIndexForm.h"
+
+#include "app/TMainForm.h"
+#include "platform/data/TTable.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TBevel.h"
+#include "platform/ui/TLabel.h"
+#include "platform/ui/TPanel.h"
+
+#include <array>
+#include <system_error>
+#include <vector>
+
+namespace qel::app {
+
+TIndexForm* IndexForm = nullptr;
+
+namespace {
+
+struct BuildStep
+{
+    const char* table;
+    const char* label;
+    const char* index;
+    const char* fields;
+    bool primary;
+};
+
+// The order of the work: each table's primary index before its secondary ones.
+constexpr std::array<BuildStep, 9> buildList { {
+    { "supplier.db", "Primary", "primary", "ID", true },
+    { "supplier.db", "Name", "supname", "Name", false },
+    { "synon.db", "Primary", "primary", "MaterialID;Pos", true },
+    { "synon.db", "Material Link", "linkmaterial", "MaterialID;Pos;SF", false },
+    { "matsupp.db", "Primary", "primary", "MaterialID;SupplierID", true },
+    { "matsupp.db", "Supplier Link", "supplierlink", "SupplierID;MaterialID", false },
+    { "material.db", "Primary", "primary", "ID", true },
+    { "material.db", "MaterialID", "CASOrder", "ID", false },
+    { "material.db", "Name", "nameorder", "Name;ID", false },
+} };
+
+constexpr std::array<const char*, 4> masks { "*.px", "*.val", "*.x??", "*.y??" };
+constexpr std::array<const char*, 4> catalogueTables { "material", "supplier", "matsupp", "synon" };
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The extension pattern of a mask "*.x??" against an extension, '?' standing for one character.
+bool extensionMatches(std::string_view pattern, std::string_view extension)
+{
+    if (pattern.size() != extension.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '?' && lower(pattern[i]) != lower(extension[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void deleteCatalogueIndexFiles(const std::filesystem::path& dir, const std::string& mask)
+{
+    const std::string_view pattern = std::string_view(mask).substr(mask.find('.') + 1);
+    std::vector<std::filesystem::path> doomed;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos || !entry.is_regular_file()) {
+            continue;
+        }
+        const std::string_view base = std::string_view(name).substr(0, dot);
+        const std::string_view extension = std::string_view(name).substr(dot + 1);
+        bool ofCatalogue = false;
+        for (const char* table : catalogueTables) {
+            ofCatalogue = ofCatalogue || equalNoCase(base, table);
+        }
+        if (ofCatalogue && extensionMatches(pattern, extension)) {
+            doomed.push_back(entry.path());
+        }
+    }
+    for (const auto& file : doomed) {
+        std::error_code ec;
+        const auto perms = std::filesystem::status(file, ec).permissions();
+        if (ec || (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+            continue; // read-only: left in place
+        }
+        std::filesystem::remove(file, ec); // a file that cannot go stays, without a message
+    }
+}
+
+TIndexForm::TIndexForm(QWidget* parent)
+    : TForm(parent)
+{
+    setFormClassName("TIndexForm");
+    load(":/forms/IndexForm.json");
+    bind(Bevel1, "Bevel1");
+    bind(IndexLabel, "IndexLabel");
+    bind(IndexPanel, "IndexPanel");
+    bind(Label2, "Label2");
+    bind(FileNameLabel, "FileNameLabel");
+    bind(Label5, "Label5");
+    bind(IndexNameLabel, "IndexNameLabel");
+    bind(Table, "Table");
+    created();
+}
+
+void TIndexForm::showProgress()
+{
+    IndexPanel->repaint();
+}
+
+bool TIndexForm::RebuildIndexes()
+{
+    const std::string databasePath = MainForm->DatabasePath.str();
+    try {
+        FileNameLabel->SetCaption("*.px");
+        IndexNameLabel->SetCaption(QString());
+        showProgress();
+        for (const char* mask : masks) {
+            FileNameLabel->SetCaption(mask);
+            showProgress();
+            deleteCatalogueIndexFiles(databasePath, mask);
+        }
+    } catch (...) {
+        ui::MessageBoxes::MessageDlg("Error indexing database\rCannot delete old index files: "
+                                         + FileNameLabel->Caption().toStdString(),
+                                     ui::TMsgDlgType::mtError,
+                                     0);
+        return false;
+    }
+
+    try {
+        Table->SetDatabaseName(databasePath);
+        for (const BuildStep& step : buildList) {
+            if (Table->TableName() != step.table) {
+                Table->SetTableName(step.table);
+            }
+            FileNameLabel->SetCaption(step.table);
+            IndexNameLabel->SetCaption(step.label);
+            showProgress();
+            const data::TIndexOptions options { step.primary ? data::TIndexOption::ixPrimary
+                                                             : data::TIndexOption::ixCaseInsensitive };
+            Table->AddIndex(step.index, step.fields, options);
+        }
+    } catch (...) {
+        ui::MessageBoxes::MessageDlg(
+            "Cannot reindex file:" + FileNameLabel->Caption().toStdString(), ui::TMsgDlgType::mtError, 0);
+        Hide();
+        return false;
+    }
+    Hide();
+    return true;
+}
+
+} // namespace qel::app

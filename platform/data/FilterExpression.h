@@ -1,0 +1,88 @@
+// FilterExpression: a dataset filter ("Name = 'Ab*'", "(Kind = 'EDT') and not Price > '20'")
+// parsed once and then tested against each record.
+// Grammar: or-terms of and-terms of [not] factors; a factor is a comparison
+//   <field> <op> <constant>   op: = <> < > <= >=,  constant: '...' with '' for a quote, or a number
+// or a parenthesised expression. Field names are bare words, [bracketed] or "double-quoted".
+// A constant ending in * with = (or <>) is a prefix test unless partial compare is off.
+// Numeric fields compare as numbers when the constant reads as a number; otherwise text compares
+// byte-wise on UTF-8, or without regard to case when asked (foCaseInsensitive).
+// Usage:
+//   auto f = FilterExpression::parse("Name = 'Ab*'");
+//   f.bind([&](std::string_view name) { return fieldIndexOf(name); });   // -1 for unknown
+//   bool pass = f.matches([&](int field) { return FilterOperand{text(field), isNull(field), isNum(field)}; }, ci);
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel::data {
+
+// A malformed or unbindable filter; the message names the filter text and what is wrong.
+class EFilterError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One field's value at the record being tested.
+struct FilterOperand
+{
+    std::string text;       // UTF-8 text of the value; empty for null
+    bool isNull = false;    // the field holds no value
+    bool isNumeric = false; // the field is a number type (compares numerically with a numeric constant)
+};
+
+class FilterExpression
+{
+public:
+    FilterExpression() = default; // the empty filter: every record passes
+
+    // Parses text; blank text gives the empty filter. Throws EFilterError naming the text.
+    static FilterExpression parse(const std::string& text);
+
+    bool empty() const { return m_nodes.empty(); }
+    const std::string& text() const { return m_text; }
+
+    // Field names in the order they appear (as written, without brackets or quotes).
+    std::vector<std::string> fieldNames() const;
+
+    // Resolves every field name to a position; fieldIndex returns -1 for an unknown name.
+    // Throws EFilterError naming the field and the filter text when a name is unknown.
+    void bind(const std::function<int(std::string_view)>& fieldIndex);
+
+    // Tests one record. Must be bound first (throws std::logic_error otherwise).
+    // value(field) gives the field's value at that record. caseInsensitive compares text without
+    // regard to case (ASCII and Latin-1 letters); partialCompare enables the trailing-* prefix test.
+    bool matches(const std::function<FilterOperand(int field)>& value,
+                 bool caseInsensitive,
+                 bool partialCompare = true) const;
+
+    enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
+    enum class Kind { Compare, And, Or, Not };
+
+    // Parsed tree as a flat array; the root is the last node. Left/right index earlier nodes.
+    struct Node
+    {
+        Kind kind = Kind::Compare;
+        Op op = Op::Eq;
+        int left = -1;      // And/Or/Not: first operand
+        int right = -1;     // And/Or: second operand
+        std::string field;  // Compare: field name as written
+        int fieldIndex = -1; // Compare: bound position
+        std::string constant; // Compare: constant text, quotes undone, trailing * kept
+        bool constantIsNumber = false;
+        double number = 0;  // Compare: constant as number when constantIsNumber
+    };
+
+private:
+    bool eval(int node, const std::function<FilterOperand(int)>& value, bool ci, bool partial) const;
+
+    std::string m_text;
+    std::vector<Node> m_nodes;
+    bool m_bound = false;
+};
+
+} // namespace qel::data

@@ -1,0 +1,74 @@
+// IndexOrder: the order of a table's records under one index, built in memory from the
+// records themselves, and the key comparison that seeks and ranges use.
+// Keys compare field by field in index order: numbers as numbers, text byte-wise on UTF-8 or,
+// for a case-insensitive index, on the Unicode case-folded text; a null (blank) value sorts
+// before every other; a descending index reverses the comparison. The sort is stable, so
+// records with equal keys keep the table's own (primary) order.
+// Usage:
+//   IndexOrder order(*table, def);
+//   auto key = order.makeKey({"ab"});          // a partial key: the first index field only
+//   int pos = order.lowerBound(rows, key);     // first row at or after the key
+#pragma once
+
+#include "platform/paradox/IndexDefinition.h"
+
+#include <string>
+#include <vector>
+
+namespace qel::paradox {
+class ParadoxTable;
+}
+
+namespace qel::data {
+
+// One field's part of a key.
+struct KeyPart
+{
+    enum class Kind { Null, Number, Text };
+    Kind kind = Kind::Null;
+    double number = 0;
+    std::string text; // folded when the index is case-insensitive
+};
+using Key = std::vector<KeyPart>;
+
+class IndexOrder
+{
+public:
+    IndexOrder(const paradox::ParadoxTable& table, paradox::IndexDefinition def);
+
+    const paradox::IndexDefinition& definition() const { return m_def; }
+    // Physical record numbers of the table in index order.
+    const std::vector<int>& rows() const { return m_rows; }
+
+    // Key of one field value given as text, converted as the index compares that field:
+    // numeric fields parse the text as a number (EDatabaseError when it is none; blank is
+    // null), text fields are cut to the field's capacity and folded for a case-insensitive
+    // index. keyField is the position within the index (0 = its first field).
+    KeyPart makeKeyPart(int keyField, const std::string& text) const;
+    // A key of the first values.size() index fields (at most the index's field count).
+    Key makeKey(const std::vector<std::string>& values) const;
+
+    // <0, 0, >0: the physical record against a key, on the key's fields only.
+    int compare(int physicalRow, const Key& key) const;
+
+    // In rows (a sub-sequence of rows(), so still in index order): the position of the first
+    // record at or after the key, or rows.size(); and the first one after it.
+    std::size_t lowerBound(const std::vector<int>& rows, const Key& key) const;
+    std::size_t upperBound(const std::vector<int>& rows, const Key& key) const;
+
+    // Name of the index field at a position, for messages.
+    std::string fieldName(int keyField) const;
+
+private:
+    KeyPart partOf(int physicalRow, int keyField) const;
+
+    const paradox::ParadoxTable& m_table;
+    paradox::IndexDefinition m_def;
+    std::vector<Key> m_keys; // by physical record
+    std::vector<int> m_rows;
+};
+
+// The case folding of case-insensitive indexes (Unicode simple folding, as QString does it).
+std::string foldCase(const std::string& utf8);
+
+} // namespace qel::data

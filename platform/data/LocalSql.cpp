@@ -1,0 +1,204 @@
+// LocalSql: connection set-up, table registration on demand and statement execution.
+#include "platform/data/LocalSql.h"
+
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/ParadoxVirtualTable.h"
+#include "platform/data/ParadoxVirtualTableCollation.h"
+#include "platform/data/ParadoxVirtualTableData.h"
+#include "platform/data/TDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace qel::data {
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+std::string quoteIdentifier(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    return out + "\"";
+}
+
+// A statement names at most a handful of tables; this bounds the prepare-and-register loop.
+constexpr int maxTablesPerStatement = 64;
+
+// While a statement of the caller is prepared only reading is allowed; set-up statements of
+// our own (CREATE VIRTUAL TABLE, DROP TABLE, PRAGMA) are prepared with the flag off.
+int authorize(void* self, int action, const char*, const char*, const char*, const char*)
+{
+    if (!*static_cast<const bool*>(self)) {
+        return SQLITE_OK;
+    }
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+struct StatementDeleter
+{
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+} // namespace
+
+void LocalSql::Deleter::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
+
+LocalSql::LocalSql(TableProvider provider, QObject* parent)
+    : QObject(parent)
+    , m_provider(std::move(provider))
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_db.reset(raw);
+    if (rc != SQLITE_OK) {
+        throw EDatabaseError(std::string("Cannot start local SQL: ") + (raw ? sqlite3_errmsg(raw) : "out of memory"));
+    }
+    m_resolver = [this](const std::string& name) -> std::shared_ptr<ParadoxVirtualTableData> {
+        const auto it = m_tables.find(lower(name));
+        if (it == m_tables.end()) {
+            throw EDatabaseError("Table " + name + " is not registered");
+        }
+        return it->second;
+    };
+    if (registerParadoxModule(m_db.get(), &m_resolver) != SQLITE_OK || registerIntlCollation(m_db.get()) != SQLITE_OK) {
+        throw EDatabaseError(std::string("Cannot start local SQL: ") + sqlite3_errmsg(m_db.get()));
+    }
+    exec("PRAGMA case_sensitive_like = ON");
+    sqlite3_set_authorizer(m_db.get(), authorize, &m_userStatement);
+}
+
+LocalSql::~LocalSql()
+{
+    // Virtual tables reach m_resolver while they disconnect; close before members go.
+    m_db.reset();
+}
+
+LocalSql& LocalSql::of(TDatabase& database)
+{
+    if (auto* existing = database.findChild<LocalSql*>(QString(), Qt::FindDirectChildrenOnly)) {
+        return *existing;
+    }
+    TDatabase* db = &database;
+    return *new LocalSql([db](const std::string& name) { return db->OpenTableFile(name); }, db);
+}
+
+void LocalSql::exec(const std::string& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(m_db.get(), sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string message = err ? err : sqlite3_errmsg(m_db.get());
+        sqlite3_free(err);
+        throw EDatabaseError(message);
+    }
+}
+
+void LocalSql::dropExpiredTables()
+{
+    for (auto it = m_tables.begin(); it != m_tables.end();) {
+        if (it->second->expired()) {
+            const std::string name = it->second->name();
+            exec("DROP TABLE temp." + quoteIdentifier(name));
+            it = m_tables.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void LocalSql::registerTable(const std::string& name)
+{
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
+        throw EDatabaseError("Invalid table name: " + name);
+    }
+    auto table = m_provider(name);
+    if (!table) {
+        throw EDatabaseError("Table not found: " + name);
+    }
+    m_tables[lower(name)] = std::make_shared<ParadoxVirtualTableData>(name, table);
+    try {
+        exec("CREATE VIRTUAL TABLE temp." + quoteIdentifier(name) + " USING paradox");
+    } catch (...) {
+        m_tables.erase(lower(name));
+        throw;
+    }
+}
+
+LocalSqlResult LocalSql::query(const std::string& statement)
+{
+    dropExpiredTables();
+    // Hold every registered table for the statement's run, so none can be let go midway.
+    std::vector<std::shared_ptr<const paradox::ParadoxTable>> held;
+    for (const auto& [key, data] : m_tables) {
+        held.push_back(data->lock());
+    }
+
+    Statement stmt;
+    std::string lastMissing;
+    for (int attempt = 0;; ++attempt) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        m_userStatement = true;
+        const int rc = sqlite3_prepare_v2(m_db.get(), statement.c_str(), static_cast<int>(statement.size()), &raw, &tail);
+        m_userStatement = false;
+        stmt.reset(raw);
+        if (rc == SQLITE_OK) {
+            if (!stmt) {
+                throw EDatabaseError("Empty statement");
+            }
+            if (std::any_of(tail, statement.c_str() + statement.size(), [](char c) {
+                    return !std::isspace(static_cast<unsigned char>(c)) && c != ';';
+                })) {
+                throw EDatabaseError("Only one statement can run at a time: " + statement);
+            }
+            if (!sqlite3_stmt_readonly(stmt.get())) {
+                throw EDatabaseError("Only reading statements can run: " + statement);
+            }
+            break;
+        }
+        const std::string message = sqlite3_errmsg(m_db.get());
+        static const std::string noSuchTable = "no such table: ";
+        if (message.rfind(noSuchTable, 0) != 0 || attempt >= maxTablesPerStatement) {
+            throw EDatabaseError(message + " in statement: " + statement);
+        }
+        const std::string missing = message.substr(noSuchTable.size());
+        if (lower(missing) == lower(lastMissing) || m_tables.count(lower(missing))) {
+            // Registered and still missing: the statement names it in a way we cannot serve
+            // (another schema, say).
+            throw EDatabaseError(message + " in statement: " + statement);
+        }
+        lastMissing = missing;
+        registerTable(missing);
+        held.push_back(m_tables[lower(missing)]->lock());
+    }
+    return LocalSqlResult::collect(stmt.get(), statement);
+}
+
+} // namespace qel::data

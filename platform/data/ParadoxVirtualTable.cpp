@@ -1,0 +1,314 @@
+// ParadoxVirtualTable: the x-methods of the "paradox" module. The table and cursor structs put
+// SQLite's base first; their C++ state lives behind one pointer so that they stay plain structs.
+#include "platform/data/ParadoxVirtualTable.h"
+
+#include "platform/data/ParadoxVirtualTableData.h"
+#include "platform/paradox/ParadoxTable.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <span>
+#include <type_traits>
+
+namespace qel::data {
+
+namespace {
+
+struct VtabState
+{
+    std::shared_ptr<ParadoxVirtualTableData> data;
+};
+
+struct PdxVtab
+{
+    sqlite3_vtab base; // SQLite's part; must come first
+    VtabState* state;  // owned; deleted in xDisconnect
+};
+
+struct CursorState
+{
+    std::shared_ptr<const paradox::ParadoxTable> table; // held while the cursor reads
+    ParadoxVirtualTableData* data = nullptr;
+    std::span<const std::uint32_t> rows; // the rows of an equality search
+    bool useRows = false;                // false: every row of the table in file order
+    std::size_t pos = 0;                 // index into rows, or the row itself
+    std::size_t end = 0;                 // one past the last position
+};
+
+struct PdxCursor
+{
+    sqlite3_vtab_cursor base; // SQLite's part; must come first
+    CursorState* state;       // owned; deleted in xClose
+};
+
+static_assert(std::is_standard_layout_v<PdxVtab>);
+static_assert(std::is_standard_layout_v<PdxCursor>);
+
+// Moves an error message into the table's zErrMsg, as SQLite expects.
+int fail(sqlite3_vtab* vtab, const char* message)
+{
+    sqlite3_free(vtab->zErrMsg);
+    vtab->zErrMsg = sqlite3_mprintf("%s", message);
+    return SQLITE_ERROR;
+}
+
+// Connects a virtual table: the table name is the name the statement gave it (argv[2]).
+int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** err)
+{
+    *out = nullptr;
+    try {
+        const auto* resolver = static_cast<const ParadoxTableResolver*>(aux);
+        const std::string name = argc > 2 ? argv[2] : "";
+        auto data = (*resolver)(name);
+        const int rc = sqlite3_declare_vtab(db, data->schema().c_str());
+        if (rc != SQLITE_OK) {
+            *err = sqlite3_mprintf("cannot declare table %s: %s", name.c_str(), sqlite3_errmsg(db));
+            return rc;
+        }
+        auto* vtab = static_cast<PdxVtab*>(sqlite3_malloc(sizeof(PdxVtab)));
+        if (!vtab) {
+            return SQLITE_NOMEM;
+        }
+        *vtab = PdxVtab {};
+        vtab->state = new VtabState {std::move(data)};
+        *out = &vtab->base;
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        *err = sqlite3_mprintf("%s", e.what());
+        return SQLITE_ERROR;
+    }
+}
+
+// Releases a virtual table; there is no storage to destroy, so xDestroy is the same.
+int xDisconnect(sqlite3_vtab* base)
+{
+    auto* vtab = reinterpret_cast<PdxVtab*>(base);
+    delete vtab->state;
+    sqlite3_free(vtab);
+    return SQLITE_OK;
+}
+
+// Plans a scan.
+//   idxNum 0:   full scan in file order; no argv.
+//   idxNum k>0: equality on column k-1, a whole-number column; argv[0] is the value compared.
+// The constraint is not omitted: SQLite checks it again, so a value that is no whole number can
+// fall back to a full scan without changing the answer.
+int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
+{
+    try {
+        auto* vtab = reinterpret_cast<PdxVtab*>(base);
+        const ParadoxVirtualTableData& data = *vtab->state->data;
+        const double rows = static_cast<double>(data.rowCount()) + 1;
+        info->idxNum = 0;
+        info->estimatedCost = rows;
+        info->estimatedRows = static_cast<sqlite3_int64>(rows);
+        for (int i = 0; i < info->nConstraint; ++i) {
+            const auto& c = info->aConstraint[i];
+            if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0 || c.iColumn >= data.columnCount()
+                || data.kind(c.iColumn) != ParadoxVirtualTableData::Kind::Integer) {
+                continue;
+            }
+            info->idxNum = c.iColumn + 1;
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 0;
+            info->estimatedCost = std::log2(rows) + 10;
+            info->estimatedRows = 10;
+            break;
+        }
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        return fail(base, e.what());
+    }
+}
+
+int xOpen(sqlite3_vtab* base, sqlite3_vtab_cursor** out)
+{
+    auto* cursor = static_cast<PdxCursor*>(sqlite3_malloc(sizeof(PdxCursor)));
+    if (!cursor) {
+        return SQLITE_NOMEM;
+    }
+    *cursor = PdxCursor {};
+    try {
+        cursor->state = new CursorState;
+    } catch (const std::exception& e) {
+        sqlite3_free(cursor);
+        return fail(base, e.what());
+    }
+    *out = &cursor->base;
+    return SQLITE_OK;
+}
+
+int xClose(sqlite3_vtab_cursor* base)
+{
+    auto* cursor = reinterpret_cast<PdxCursor*>(base);
+    delete cursor->state;
+    sqlite3_free(cursor);
+    return SQLITE_OK;
+}
+
+// The whole number an equality value stands for, when it stands for one.
+bool wholeNumber(sqlite3_value* v, std::int64_t& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out = sqlite3_value_int64(v);
+        return true;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (std::trunc(d) == d && std::abs(d) < 9.0e18) {
+            out = static_cast<std::int64_t>(d);
+            return true;
+        }
+        return false;
+    }
+    case SQLITE_TEXT: {
+        const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        const auto [ptr, ec] = std::from_chars(s, s + n, out);
+        return ec == std::errc() && ptr == s + n;
+    }
+    default:
+        return false;
+    }
+}
+
+// Starts a scan as planned by xBestIndex and stands on its first row.
+int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv)
+{
+    auto* cursor = reinterpret_cast<PdxCursor*>(base);
+    try {
+        CursorState& s = *cursor->state;
+        auto* vtab = reinterpret_cast<PdxVtab*>(base->pVtab);
+        s.data = vtab->state->data.get();
+        s.table = s.data->lock();
+        if (!s.table) {
+            return fail(base->pVtab, ("Table " + s.data->name() + " is no longer open").c_str());
+        }
+        s.pos = 0;
+        s.useRows = false;
+        s.end = s.data->rowCount();
+        std::int64_t value = 0;
+        if (idxNum > 0 && argc >= 1 && wholeNumber(argv[0], value)) {
+            s.rows = s.data->rowsWithInteger(*s.table, idxNum - 1, value);
+            s.useRows = true;
+            s.end = s.rows.size();
+        }
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        return fail(base->pVtab, e.what());
+    }
+}
+
+int xNext(sqlite3_vtab_cursor* base)
+{
+    ++reinterpret_cast<PdxCursor*>(base)->state->pos;
+    return SQLITE_OK;
+}
+
+int xEof(sqlite3_vtab_cursor* base)
+{
+    const CursorState& s = *reinterpret_cast<PdxCursor*>(base)->state;
+    return s.pos >= s.end;
+}
+
+std::size_t currentRow(const CursorState& s)
+{
+    return s.useRows ? s.rows[s.pos] : s.pos;
+}
+
+// Hands SQLite the value of one column at the current row.
+int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
+{
+    try {
+        CursorState& s = *reinterpret_cast<PdxCursor*>(base)->state;
+        const std::size_t row = currentRow(s);
+        const paradox::ParadoxTable& table = *s.table;
+        switch (s.data->kind(column)) {
+        case ParadoxVirtualTableData::Kind::Text: {
+            std::string_view text;
+            if (!s.data->text(table, row, column, text)) {
+                sqlite3_result_null(ctx);
+            } else if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+                sqlite3_result_error_toobig(ctx);
+            } else {
+                // The column cache outlives every statement that reads it.
+                sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+            break;
+        }
+        case ParadoxVirtualTableData::Kind::Integer:
+            if (s.data->isNull(table, row, column)) {
+                sqlite3_result_null(ctx);
+            } else {
+                sqlite3_result_int64(ctx, s.data->integer(table, row, column));
+            }
+            break;
+        case ParadoxVirtualTableData::Kind::Real:
+            if (s.data->isNull(table, row, column)) {
+                sqlite3_result_null(ctx);
+            } else {
+                sqlite3_result_double(ctx, s.data->real(table, row, column));
+            }
+            break;
+        case ParadoxVirtualTableData::Kind::Blob: {
+            if (s.data->isNull(table, row, column)) {
+                sqlite3_result_null(ctx);
+                break;
+            }
+            const auto bytes = s.data->blob(table, row, column);
+            sqlite3_result_blob64(ctx, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+        return SQLITE_ERROR;
+    }
+}
+
+int xRowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid)
+{
+    *rowid = static_cast<sqlite3_int64>(currentRow(*reinterpret_cast<PdxCursor*>(base)->state));
+    return SQLITE_OK;
+}
+
+const sqlite3_module paradoxModule = {
+    .iVersion = 0,
+    .xCreate = xConnect,     // no storage of its own: creating is connecting
+    .xConnect = xConnect,
+    .xBestIndex = xBestIndex,
+    .xDisconnect = xDisconnect,
+    .xDestroy = xDisconnect, // nothing to delete
+    .xOpen = xOpen,
+    .xClose = xClose,
+    .xFilter = xFilter,
+    .xNext = xNext,
+    .xEof = xEof,
+    .xColumn = xColumn,
+    .xRowid = xRowid,
+    .xUpdate = nullptr, // read-only
+    .xBegin = nullptr,
+    .xSync = nullptr,
+    .xCommit = nullptr,
+    .xRollback = nullptr,
+    .xFindFunction = nullptr,
+    .xRename = nullptr,
+    .xSavepoint = nullptr,
+    .xRelease = nullptr,
+    .xRollbackTo = nullptr,
+    .xShadowName = nullptr,
+};
+
+} // namespace
+
+int registerParadoxModule(sqlite3* db, const ParadoxTableResolver* resolver)
+{
+    return sqlite3_create_module_v2(db, "paradox", &paradoxModule, const_cast<ParadoxTableResolver*>(resolver), nullptr);
+}
+
+} // namespace qel::data

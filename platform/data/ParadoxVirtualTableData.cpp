@@ -1,0 +1,259 @@
+// ParadoxVirtualTableData: column caches and the declared schema of one table for the SQL module.
+#include "platform/data/ParadoxVirtualTableData.h"
+
+#include "platform/paradox/ParadoxTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+namespace qel::data {
+
+using paradox::FieldType;
+
+struct ParadoxVirtualTableData::TextColumn
+{
+    std::string buffer;              // every row's text, one after the other
+    std::vector<std::size_t> ends;   // end of row r's text in buffer
+    std::vector<bool> nulls;         // row r holds no value
+};
+
+struct ParadoxVirtualTableData::IntegerLookup
+{
+    std::vector<std::pair<std::int64_t, std::uint32_t>> entries; // (value, row), sorted; nulls left out
+    std::vector<std::uint32_t> rows;                             // rows of entries, same order
+};
+
+namespace {
+
+ParadoxVirtualTableData::Kind kindOf(FieldType type)
+{
+    using Kind = ParadoxVirtualTableData::Kind;
+    switch (type) {
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+        return Kind::Integer;
+    case FieldType::Number:
+    case FieldType::Money:
+    case FieldType::Bcd:
+        return Kind::Real;
+    case FieldType::Blob:
+    case FieldType::Ole:
+    case FieldType::Graphic:
+    case FieldType::Bytes:
+        return Kind::Blob;
+    default:
+        return Kind::Text;
+    }
+}
+
+// Declared types are chosen for their SQLite affinity (CHAR/CLOB: text, INT: integer, FLOA:
+// real, BLOB: none) and name the Paradox type first so that a query can type its fields.
+std::string declaredType(const paradox::FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Alpha:
+        return "CHAR(" + std::to_string(f.size) + ")";
+    case FieldType::Memo:
+    case FieldType::FormattedMemo:
+        return "CLOB";
+    case FieldType::Short:
+        return "SMALLINT";
+    case FieldType::Long:
+        return "INTEGER";
+    case FieldType::AutoInc:
+        return "AUTOINC INTEGER";
+    case FieldType::Number:
+        return "FLOAT";
+    case FieldType::Money:
+        return "MONEY FLOAT";
+    case FieldType::Bcd:
+        return "BCD FLOAT";
+    case FieldType::Date:
+        return "DATE CHAR";
+    case FieldType::Time:
+        return "TIME CHAR";
+    case FieldType::Timestamp:
+        return "TIMESTAMP CHAR";
+    case FieldType::Logical:
+        return "LOGICAL CHAR";
+    case FieldType::Bytes:
+        return "BYTES BLOB";
+    case FieldType::Blob:
+    case FieldType::Ole:
+    case FieldType::Graphic:
+        return "BLOB";
+    }
+    return "BLOB";
+}
+
+std::string quoteIdentifier(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    return out + "\"";
+}
+
+// The ascii sort order is byte order; every other Paradox order is a language order, which the
+// intl collation approximates. Old headers name no order: their order byte 0 is ascii.
+bool isAsciiOrder(const paradox::TableHeader& header)
+{
+    std::string lower;
+    for (char c : header.sortOrderName) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lower.empty()) {
+        return header.sortOrder == 0;
+    }
+    return lower.rfind("ascii", 0) == 0;
+}
+
+} // namespace
+
+ParadoxVirtualTableData::ParadoxVirtualTableData(std::string name,
+                                                 const std::shared_ptr<const paradox::ParadoxTable>& table)
+    : m_name(std::move(name))
+    , m_table(table)
+{
+    if (!table) {
+        throw std::invalid_argument("No table for " + m_name);
+    }
+    m_rowCount = table->recordCount();
+    if (m_rowCount > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::runtime_error("Table " + m_name + " has too many records");
+    }
+    const bool binaryText = isAsciiOrder(table->header());
+    m_schema = "CREATE TABLE x(";
+    const auto& fields = table->fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            m_schema += ", ";
+        }
+        std::string fieldName = fields[i].name.empty() ? "Field" + std::to_string(i + 1) : fields[i].name;
+        m_schema += quoteIdentifier(fieldName) + " " + declaredType(fields[i]);
+        m_kinds.push_back(kindOf(fields[i].type));
+        if (m_kinds.back() == Kind::Text && !binaryText) {
+            m_schema += std::string(" COLLATE ") + IntlCollation;
+        }
+    }
+    m_schema += ")";
+    m_text.resize(fields.size());
+    m_lookups.resize(fields.size());
+}
+
+ParadoxVirtualTableData::~ParadoxVirtualTableData() = default;
+
+bool ParadoxVirtualTableData::isNull(const paradox::ParadoxTable& table, std::size_t row, int column) const
+{
+    return table.isNull(row, static_cast<std::size_t>(column));
+}
+
+std::int64_t ParadoxVirtualTableData::integer(const paradox::ParadoxTable& table, std::size_t row, int column) const
+{
+    return table.integer(row, static_cast<std::size_t>(column));
+}
+
+double ParadoxVirtualTableData::real(const paradox::ParadoxTable& table, std::size_t row, int column) const
+{
+    const paradox::Value v = table.value(row, static_cast<std::size_t>(column));
+    if (v.isDouble()) {
+        return v.toDouble();
+    }
+    if (v.isInt()) {
+        return static_cast<double>(v.toInt());
+    }
+    if (v.isText()) {
+        // BCD arrives as decimal text.
+        double d = 0;
+        const std::string& s = v.toText();
+        std::from_chars(s.data(), s.data() + s.size(), d);
+        return d;
+    }
+    return 0;
+}
+
+const ParadoxVirtualTableData::TextColumn& ParadoxVirtualTableData::textColumn(const paradox::ParadoxTable& table,
+                                                                              int column)
+{
+    auto& slot = m_text[static_cast<std::size_t>(column)];
+    if (!slot) {
+        auto col = std::make_unique<TextColumn>();
+        col->ends.reserve(m_rowCount);
+        col->nulls.resize(m_rowCount);
+        for (std::size_t r = 0; r < m_rowCount; ++r) {
+            col->nulls[r] = table.isNull(r, static_cast<std::size_t>(column));
+            col->buffer += table.text(r, static_cast<std::size_t>(column));
+            col->ends.push_back(col->buffer.size());
+        }
+        col->buffer.shrink_to_fit();
+        slot = std::move(col);
+    }
+    return *slot;
+}
+
+bool ParadoxVirtualTableData::text(const paradox::ParadoxTable& table,
+                                   std::size_t row,
+                                   int column,
+                                   std::string_view& out)
+{
+    const TextColumn& col = textColumn(table, column);
+    if (col.nulls[row]) {
+        return false;
+    }
+    const std::size_t begin = row == 0 ? 0 : col.ends[row - 1];
+    out = std::string_view(col.buffer).substr(begin, col.ends[row] - begin);
+    return true;
+}
+
+std::vector<std::uint8_t> ParadoxVirtualTableData::blob(const paradox::ParadoxTable& table,
+                                                        std::size_t row,
+                                                        int column) const
+{
+    const paradox::Value v = table.value(row, static_cast<std::size_t>(column));
+    if (v.isBytes()) {
+        return v.toBytes();
+    }
+    if (v.isText()) {
+        return std::vector<std::uint8_t>(v.toText().begin(), v.toText().end());
+    }
+    return {};
+}
+
+std::span<const std::uint32_t> ParadoxVirtualTableData::rowsWithInteger(const paradox::ParadoxTable& table,
+                                                                        int column,
+                                                                        std::int64_t value)
+{
+    auto& slot = m_lookups[static_cast<std::size_t>(column)];
+    if (!slot) {
+        auto lookup = std::make_unique<IntegerLookup>();
+        lookup->entries.reserve(m_rowCount);
+        for (std::size_t r = 0; r < m_rowCount; ++r) {
+            if (!table.isNull(r, static_cast<std::size_t>(column))) {
+                lookup->entries.emplace_back(table.integer(r, static_cast<std::size_t>(column)),
+                                             static_cast<std::uint32_t>(r));
+            }
+        }
+        std::sort(lookup->entries.begin(), lookup->entries.end());
+        lookup->rows.reserve(lookup->entries.size());
+        for (const auto& e : lookup->entries) {
+            lookup->rows.push_back(e.second);
+        }
+        slot = std::move(lookup);
+    }
+    const auto& entries = slot->entries;
+    const auto lo = std::lower_bound(
+        entries.begin(), entries.end(), std::make_pair(value, std::uint32_t {0}));
+    const auto hi = std::upper_bound(
+        entries.begin(), entries.end(), std::make_pair(value, std::numeric_limits<std::uint32_t>::max()));
+    return std::span<const std::uint32_t>(slot->rows).subspan(static_cast<std::size_t>(lo - entries.begin()),
+                                                            static_cast<std::size_t>(hi - lo));
+}
+
+} // namespace qel::data

@@ -1,0 +1,405 @@
+// TDataSet: position, filter and event rules shared by tables and queries.
+#include "platform/data/TDataSet.h"
+
+#include "platform/data/EDatabaseError.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qel::data {
+
+namespace {
+
+bool equalNoCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+} // namespace
+
+TDataSet::TDataSet(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::checkActive() const
+{
+    if (!m_active) {
+        throw EDatabaseError(Name() + ": Cannot perform this operation on a closed dataset");
+    }
+}
+
+void TDataSet::Open()
+{
+    if (m_active) {
+        return;
+    }
+    try {
+        doOpen();
+        m_active = true;
+        if (m_filtered) {
+            FilterExpression expr = FilterExpression::parse(m_filter);
+            bindFilter(expr);
+            m_filterExpr = std::move(expr);
+        } else {
+            m_filterExpr = FilterExpression();
+        }
+        applyFilter();
+    } catch (const std::exception& e) {
+        // A failed open leaves nothing half built behind.
+        m_active = false;
+        try {
+            doClose();
+        } catch (...) {
+        }
+        m_fields.clear();
+        m_visible.clear();
+        m_filterExpr = FilterExpression();
+        m_recNo = -1;
+        m_bof = m_eof = true;
+        if (dynamic_cast<const EDatabaseError*>(&e)) {
+            throw;
+        }
+        throw EDatabaseError(e.what());
+    }
+    emit stateChanged();
+    moveFirst(false);
+}
+
+void TDataSet::Close()
+{
+    if (!m_active) {
+        return;
+    }
+    m_active = false;
+    doClose();
+    m_fields.clear();
+    m_visible.clear();
+    m_filterExpr = FilterExpression();
+    m_recNo = -1;
+    m_bof = m_eof = true;
+    emit stateChanged();
+}
+
+void TDataSet::moveFirst(bool scrollAlways)
+{
+    const bool any = !m_visible.empty();
+    m_recNo = any ? 0 : -1;
+    m_bof = true;
+    m_eof = !any;
+    emit recordMoved();
+    if (any || scrollAlways) {
+        raiseAfterScroll();
+    }
+}
+
+void TDataSet::First()
+{
+    checkActive();
+    moveFirst(false);
+}
+
+void TDataSet::Last()
+{
+    checkActive();
+    if (m_visible.empty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    m_recNo = static_cast<int>(m_visible.size()) - 1;
+    m_bof = false;
+    m_eof = true;
+    emit recordMoved();
+    raiseAfterScroll();
+}
+
+void TDataSet::Next()
+{
+    checkActive();
+    if (m_recNo < 0 || m_recNo + 1 >= static_cast<int>(m_visible.size())) {
+        m_eof = true; // at the end: no move, no event
+        return;
+    }
+    moveTo(m_recNo + 1, true);
+}
+
+void TDataSet::Prior()
+{
+    checkActive();
+    if (m_recNo <= 0) {
+        m_bof = true;
+        return;
+    }
+    moveTo(m_recNo - 1, true);
+}
+
+int TDataSet::RecordCount() const
+{
+    return m_active ? static_cast<int>(m_visible.size()) : 0;
+}
+
+void TDataSet::SetRecNo(int row)
+{
+    checkActive();
+    if (m_visible.empty()) {
+        return;
+    }
+    row = std::clamp(row, 0, static_cast<int>(m_visible.size()) - 1);
+    if (row == m_recNo) {
+        return;
+    }
+    moveTo(row, true);
+}
+
+void TDataSet::moveTo(int row, bool scroll)
+{
+    if (row < 0 || row >= static_cast<int>(m_visible.size())) {
+        m_recNo = -1;
+        m_bof = m_eof = true;
+        emit recordMoved();
+        return;
+    }
+    m_recNo = row;
+    m_bof = false;
+    m_eof = false;
+    emit recordMoved();
+    if (scroll) {
+        raiseAfterScroll();
+    }
+}
+
+void TDataSet::raiseAfterScroll()
+{
+    // A copy: the handler may replace the handler.
+    if (auto handler = AfterScroll) {
+        handler(this);
+    }
+}
+
+TField* TDataSet::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount()) {
+        throw EDatabaseError(Name() + ": Field index out of range: " + std::to_string(index));
+    }
+    return m_fields[static_cast<std::size_t>(index)].get();
+}
+
+TField* TDataSet::FindField(const std::string& name) const
+{
+    for (const auto& f : m_fields) {
+        if (equalNoCase(f->FieldName(), name)) {
+            return f.get();
+        }
+    }
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const std::string& name) const
+{
+    if (TField* f = FindField(name)) {
+        return f;
+    }
+    throw EDatabaseError(Name() + ": Field '" + name + "' not found");
+}
+
+std::string TDataSet::CellText(int row, int field) const
+{
+    if (!m_active || row < 0 || row >= static_cast<int>(m_visible.size()) || field < 0 || field >= FieldCount()) {
+        return {};
+    }
+    return baseCellText(m_visible[static_cast<std::size_t>(row)], field);
+}
+
+bool TDataSet::CellIsNull(int row, int field) const
+{
+    if (!m_active || row < 0 || row >= static_cast<int>(m_visible.size()) || field < 0 || field >= FieldCount()) {
+        return true;
+    }
+    return baseCellIsNull(m_visible[static_cast<std::size_t>(row)], field);
+}
+
+bool TDataSet::isNumericField(int field) const
+{
+    if (field < 0 || field >= FieldCount()) {
+        return false;
+    }
+    switch (m_fields[static_cast<std::size_t>(field)]->DataType()) {
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+    case TFieldType::AutoInc:
+    case TFieldType::Float:
+    case TFieldType::Currency:
+    case TFieldType::Bcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDataSet::bindFilter(FilterExpression& expr) const
+{
+    try {
+        expr.bind([this](std::string_view name) {
+            const TField* f = FindField(std::string(name));
+            return f ? f->Index() : -1;
+        });
+    } catch (const std::exception& e) {
+        throw EDatabaseError(Name() + ": " + e.what());
+    }
+}
+
+void TDataSet::applyFilter()
+{
+    m_visible.clear();
+    const int n = baseRowCount();
+    m_visible.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    const bool filtering = m_filtered && !m_filterExpr.empty();
+    for (int row = 0; row < n; ++row) {
+        if (filtering) {
+            const bool pass = m_filterExpr.matches(
+                [this, row](int field) {
+                    return FilterOperand { baseCellText(row, field),
+                                           baseCellIsNull(row, field),
+                                           isNumericField(field) };
+                },
+                m_filterCaseInsensitive,
+                m_filterPartialCompare);
+            if (!pass) {
+                continue;
+            }
+        }
+        m_visible.push_back(row);
+    }
+}
+
+void TDataSet::SetFilter(const std::string& text)
+{
+    if (!m_active || !m_filtered) {
+        m_filter = text; // parsed when filtering starts
+        return;
+    }
+    FilterExpression expr;
+    try {
+        expr = FilterExpression::parse(text);
+    } catch (const std::exception& e) {
+        throw EDatabaseError(Name() + ": " + e.what());
+    }
+    bindFilter(expr);
+    m_filter = text;
+    m_filterExpr = std::move(expr);
+    applyFilter();
+    emit dataChanged();
+    // Every setting moves to the first passing record and raises the event, also when nothing
+    // passes and when the text did not change.
+    moveFirst(true);
+}
+
+void TDataSet::SetFiltered(bool on)
+{
+    if (on == m_filtered) {
+        return;
+    }
+    if (!m_active) {
+        m_filtered = on;
+        return;
+    }
+    if (on) {
+        FilterExpression expr;
+        try {
+            expr = FilterExpression::parse(m_filter);
+        } catch (const std::exception& e) {
+            throw EDatabaseError(Name() + ": " + e.what());
+        }
+        bindFilter(expr);
+        m_filterExpr = std::move(expr);
+    } else {
+        m_filterExpr = FilterExpression();
+    }
+    m_filtered = on;
+    applyFilter();
+    emit dataChanged();
+    moveFirst(false);
+}
+
+void TDataSet::SetFilterOptions(std::vector<TFilterOption> options)
+{
+    const bool ci = std::find(options.begin(), options.end(), TFilterOption::foCaseInsensitive) != options.end();
+    const bool partial = std::find(options.begin(), options.end(), TFilterOption::foNoPartialCompare) == options.end();
+    if (ci == m_filterCaseInsensitive && partial == m_filterPartialCompare) {
+        return;
+    }
+    m_filterCaseInsensitive = ci;
+    m_filterPartialCompare = partial;
+    if (m_active && m_filtered) {
+        applyFilter();
+        emit dataChanged();
+        moveFirst(false);
+    }
+}
+
+void TDataSet::setFields(std::vector<std::unique_ptr<TField>> fields)
+{
+    m_fields = std::move(fields);
+}
+
+int TDataSet::baseRowOf(int visibleRow) const
+{
+    if (visibleRow < 0 || visibleRow >= static_cast<int>(m_visible.size())) {
+        return -1;
+    }
+    return m_visible[static_cast<std::size_t>(visibleRow)];
+}
+
+int TDataSet::visibleRowOf(int baseRow) const
+{
+    auto it = std::lower_bound(m_visible.begin(), m_visible.end(), baseRow);
+    return (it != m_visible.end() && *it == baseRow) ? static_cast<int>(it - m_visible.begin()) : -1;
+}
+
+int TDataSet::visibleRowAtOrAfter(int baseRow) const
+{
+    auto it = std::lower_bound(m_visible.begin(), m_visible.end(), baseRow);
+    return it != m_visible.end() ? static_cast<int>(it - m_visible.begin()) : -1;
+}
+
+std::optional<int> TDataSet::currentRecordId() const
+{
+    if (!m_active || m_recNo < 0 || m_recNo >= static_cast<int>(m_visible.size())) {
+        return std::nullopt;
+    }
+    return baseRecordId(m_visible[static_cast<std::size_t>(m_recNo)]);
+}
+
+void TDataSet::rebuildVisibleRows(std::optional<int> keepRecordId)
+{
+    if (!m_active) {
+        return;
+    }
+    applyFilter();
+    int row = -1;
+    if (keepRecordId) {
+        for (std::size_t i = 0; i < m_visible.size(); ++i) {
+            if (baseRecordId(m_visible[i]) == *keepRecordId) {
+                row = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    emit dataChanged();
+    if (row >= 0) {
+        m_recNo = row;
+        m_bof = m_eof = false;
+    } else {
+        m_recNo = m_visible.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_visible.empty();
+    }
+    emit recordMoved();
+}
+
+} // namespace qel::data

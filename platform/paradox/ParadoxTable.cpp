@@ -1,0 +1,280 @@
+// ParadoxTable: opening tables from files or bytes, and decoding field values on demand.
+#include "platform/paradox/ParadoxTable.h"
+
+#include "platform/paradox/ByteOrder.h"
+#include "platform/paradox/CodePageDecoder.h"
+#include "platform/paradox/FieldCodec.h"
+#include "platform/paradox/FileBytes.h"
+#include "platform/paradox/FileLookup.h"
+#include "platform/paradox/HeaderParser.h"
+#include "platform/paradox/MemoFile.h"
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxTableLoader.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace qel::paradox {
+namespace {
+
+constexpr std::size_t BlobObjectPrefixSize = 8;
+
+std::filesystem::path memoPathFor(const std::filesystem::path& dbFile)
+{
+    auto p = dbFile;
+    p.replace_extension(".MB");
+    return p;
+}
+
+bool asciiEqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isBlobType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::FormattedMemo:
+    case FieldType::Ole:
+    case FieldType::Graphic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ParadoxTable::~ParadoxTable() = default;
+
+std::shared_ptr<const ParadoxTable> ParadoxTable::open(const std::filesystem::path& dbFile, std::string_view password)
+{
+    auto db = readFileBytes(dbFile);
+    std::optional<std::vector<std::uint8_t>> mb;
+    std::filesystem::path mbPath = memoPathFor(dbFile);
+    // Only tables with blob fields need their memo file; the header is checked again by the loader.
+    bool wantsMemo = false;
+    try {
+        wantsMemo = ParadoxTableLoader::hasBlobFields(parseHeader(dbFile, db, db.size()));
+    } catch (const ParadoxError&) {
+        wantsMemo = false; // the loader reports the fault
+    }
+    if (wantsMemo) {
+        const auto dir = dbFile.has_parent_path() ? dbFile.parent_path() : std::filesystem::path(".");
+        if (auto found = findFileNoCase(dir, dbFile.stem().string() + ".MB")) {
+            mbPath = *found;
+            mb = readFileBytes(mbPath);
+        }
+    }
+    return ParadoxTableLoader::load(dbFile, std::move(db), std::move(mb), mbPath, password);
+}
+
+std::shared_ptr<const ParadoxTable> ParadoxTable::openFromBytes(const std::filesystem::path& nameForErrors,
+                                                                std::vector<std::uint8_t> db,
+                                                                std::optional<std::vector<std::uint8_t>> mb,
+                                                                std::string_view password)
+{
+    return ParadoxTableLoader::load(nameForErrors, std::move(db), std::move(mb), memoPathFor(nameForErrors), password);
+}
+
+TableHeader ParadoxTable::readHeader(const std::filesystem::path& file)
+{
+    std::uint64_t fileSize = 0;
+    // A header is at most 64 KB (its size is a 16-bit number).
+    auto bytes = readFileBytes(file, 0x10000, &fileSize);
+    return parseHeader(file, bytes, fileSize);
+}
+
+int ParadoxTable::fieldIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < m_header.fields.size(); ++i) {
+        if (asciiEqualNoCase(m_header.fields[i].name, name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::span<const std::uint8_t> ParadoxTable::record(std::size_t row) const
+{
+    if (row >= m_records.size()) {
+        throw std::out_of_range("record " + std::to_string(row) + " of " + m_path.string() + " does not exist");
+    }
+    return {m_records[row], m_header.recordSize};
+}
+
+namespace {
+
+const FieldDef& fieldAt(const TableHeader& h, std::size_t field, const std::filesystem::path& path)
+{
+    if (field >= h.fields.size()) {
+        throw std::out_of_range("field " + std::to_string(field) + " of " + path.string() + " does not exist");
+    }
+    return h.fields[field];
+}
+
+} // namespace
+
+bool ParadoxTable::isNull(std::size_t row, std::size_t field) const
+{
+    const FieldDef& f = fieldAt(m_header, field, m_path);
+    const std::uint8_t* p = record(row).data() + f.offset;
+    if (f.type == FieldType::Alpha) {
+        return p[0] == 0;
+    }
+    if (isBlobType(f.type)) {
+        return readLe32(p + f.storedSize - BlobTailSize + 4) == 0;
+    }
+    return isAllZero(p, f.storedSize);
+}
+
+Value ParadoxTable::value(std::size_t row, std::size_t field) const
+{
+    const FieldDef& f = fieldAt(m_header, field, m_path);
+    const std::uint8_t* p = record(row).data() + f.offset;
+    switch (f.type) {
+    case FieldType::Alpha: {
+        const void* zero = std::memchr(p, 0, f.storedSize);
+        const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : f.storedSize;
+        if (n == 0) {
+            return Value(f.type, std::monostate {});
+        }
+        std::string s;
+        s.reserve(n);
+        m_decoder->append(s, p, n);
+        return Value(f.type, std::move(s));
+    }
+    case FieldType::Bytes:
+        if (isAllZero(p, f.storedSize)) {
+            return Value(f.type, std::monostate {});
+        }
+        return Value(f.type, Bytes(p, p + f.storedSize));
+    case FieldType::Logical:
+        if (p[0] == 0) {
+            return Value(f.type, std::monostate {});
+        }
+        return Value(f.type, p[0] != 0x80);
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time:
+        if (isAllZero(p, f.storedSize)) {
+            return Value(f.type, std::monostate {});
+        }
+        return Value(f.type, decodeInteger(p, f.storedSize));
+    case FieldType::Money:
+    case FieldType::Number:
+    case FieldType::Timestamp:
+        if (isAllZero(p, 8)) {
+            return Value(f.type, std::monostate {});
+        }
+        return Value(f.type, decodeDouble(p));
+    case FieldType::Bcd: {
+        if (isAllZero(p, BcdStoredSize)) {
+            return Value(f.type, std::monostate {});
+        }
+        return Value(f.type, decodeBcd(p, f.size));
+    }
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::FormattedMemo:
+    case FieldType::Ole:
+    case FieldType::Graphic: {
+        const std::uint32_t leaderSize = f.storedSize - BlobTailSize;
+        const std::uint8_t* tail = p + leaderSize;
+        const std::uint32_t offsetIndex = readLe32(tail);
+        const std::uint32_t length = readLe32(tail + 4);
+        if (length == 0) {
+            return Value(f.type, std::monostate {});
+        }
+        std::span<const std::uint8_t> data;
+        if (offsetIndex == 0 && length <= leaderSize) {
+            data = {p, length};
+        } else if (!m_memo) {
+            throw ParadoxError(ReadError::MissingFile,
+                               m_memoPath,
+                               "the memo file of the table is missing (record " + std::to_string(row + 1)
+                                   + ", field " + f.name + " refers to it)");
+        } else {
+            data = m_memo->blob(offsetIndex, length);
+        }
+        if (f.type == FieldType::Memo || f.type == FieldType::FormattedMemo) {
+            std::string s;
+            s.reserve(data.size());
+            m_decoder->append(s, data.data(), data.size());
+            return Value(f.type, std::move(s));
+        }
+        if ((f.type == FieldType::Graphic || f.type == FieldType::Ole) && data.size() >= BlobObjectPrefixSize
+            && data[0] == 1 && data[1] == 0 && data[2] == 0 && (data[3] == 1 || data[3] == 2)
+            && readLe32(data.data() + 4) == data.size() - BlobObjectPrefixSize) {
+            // Graphic and OLE blobs open with {01 00 00 kind, u32 length}; the value is what follows.
+            data = data.subspan(BlobObjectPrefixSize);
+        }
+        return Value(f.type, Bytes(data.begin(), data.end()));
+    }
+    }
+    throw ParadoxError(ReadError::Corrupt, m_path, "field " + f.name + " has an unknown type");
+}
+
+std::string ParadoxTable::text(std::size_t row, std::size_t field) const
+{
+    const FieldDef& f = fieldAt(m_header, field, m_path);
+    if (f.type == FieldType::Alpha) {
+        const std::uint8_t* p = record(row).data() + f.offset;
+        const void* zero = std::memchr(p, 0, f.storedSize);
+        const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : f.storedSize;
+        std::string s;
+        m_decoder->append(s, p, n);
+        return s;
+    }
+    return value(row, field).toDisplayString();
+}
+
+std::int64_t ParadoxTable::integer(std::size_t row, std::size_t field) const
+{
+    const FieldDef& f = fieldAt(m_header, field, m_path);
+    const std::uint8_t* p = record(row).data() + f.offset;
+    switch (f.type) {
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time:
+        return isAllZero(p, f.storedSize) ? 0 : decodeInteger(p, f.storedSize);
+    default:
+        break;
+    }
+    const Value v = value(row, field);
+    if (v.isInt()) {
+        return v.toInt();
+    }
+    if (v.isBool()) {
+        return v.toBool() ? 1 : 0;
+    }
+    if (v.isDouble() && std::isfinite(v.toDouble()) && std::fabs(v.toDouble()) < 9.2e18) {
+        return static_cast<std::int64_t>(v.toDouble());
+    }
+    return 0;
+}
+
+} // namespace qel::paradox

@@ -1,0 +1,35 @@
+// ParadoxTableLoader: builds a ParadoxTable from the bytes of its .DB (and .MB): checks the
+// header and the password, decrypts and walks the data block chain once with range and cycle
+// guards, and records one pointer per record in chain order.
+// The chain decides the records: a header record count that disagrees is not an error (the
+// count is a cache that Paradox does not always keep up to date), but no record is ever read
+// past its block, and a block that claims more records than fit is Corrupt.
+// Usage: auto t = ParadoxTableLoader::load(dbPath, std::move(db), std::move(mb), mbPath, pw);
+#pragma once
+
+#include "platform/paradox/ParadoxTable.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace qel::paradox {
+
+class ParadoxTableLoader
+{
+public:
+    // mb: the memo file's bytes when there is one; mbPath names it (or where it was looked for).
+    static std::shared_ptr<const ParadoxTable> load(const std::filesystem::path& dbPath,
+                                                    std::vector<std::uint8_t> db,
+                                                    std::optional<std::vector<std::uint8_t>> mb,
+                                                    const std::filesystem::path& mbPath,
+                                                    std::string_view password);
+
+    // True when the table has a field whose data lives in the .MB.
+    static bool hasBlobFields(const TableHeader& header);
+};
+
+} // namespace qel::paradox

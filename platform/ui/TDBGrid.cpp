@@ -1,0 +1,216 @@
+// TDBGrid: read-only grid that follows its dataset and moves it.
+#include "platform/ui/TDBGrid.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/TApplication.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+#include <stdexcept>
+
+namespace qel::ui {
+
+namespace {
+
+// The indicator column: a small triangle at the current record's row.
+class IndicatorHeader : public QHeaderView
+{
+public:
+    explicit IndicatorHeader(QTableView* view)
+        : QHeaderView(Qt::Vertical, view)
+        , m_view(view)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setDefaultSectionSize(18);
+        setMinimumSectionSize(10);
+        setFixedWidth(11);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        if (m_view->currentIndex().isValid() && m_view->currentIndex().row() == logicalIndex) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setBrush(Qt::black);
+            painter->setPen(Qt::NoPen);
+            const QPointF c = QRectF(rect).center();
+            painter->drawPolygon(QPolygonF({c + QPointF(-2, -4), c + QPointF(2, 0), c + QPointF(-2, 4)}));
+            painter->restore();
+        }
+    }
+    QSize sectionSizeFromContents(int) const override { return {11, 18}; }
+
+private:
+    QTableView* m_view;
+};
+
+int defaultWidthOf(const qel::data::TField* field, const QFontMetrics& metrics)
+{
+    const int chars = field && field->Size() > 0 ? std::min(field->Size(), 40) : 10;
+    return std::max(metrics.horizontalAdvance(QString::fromStdString(field ? field->FieldName() : "")) + 8,
+                    chars * metrics.averageCharWidth() + 4);
+}
+
+} // namespace
+
+TDBGrid::TDBGrid(QWidget* parent)
+    : QTableView(parent)
+    , TControl(this)
+    , m_model(new DataSetModel(this))
+{
+    setVerticalHeader(new IndicatorHeader(this));
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    connect(m_model, &DataSetModel::rebuilt, this, &TDBGrid::rebuilt);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { rowChosen(current); });
+    SetOptions(m_options);
+}
+
+TDBGrid::~TDBGrid()
+{
+    disconnect(m_moved);
+}
+
+qel::data::TDataSource* TDBGrid::DataSource() const
+{
+    return m_model->dataSource();
+}
+
+void TDBGrid::SetDataSource(qel::data::TDataSource* source)
+{
+    disconnect(m_moved);
+    if (source) {
+        m_moved = connect(source, &qel::data::TDataSource::recordMoved, this, &TDBGrid::followDataSet);
+    }
+    m_model->setDataSource(source);
+}
+
+void TDBGrid::SetOptions(TGridOptions options)
+{
+    m_options = options;
+    horizontalHeader()->setVisible(options & dgTitles);
+    verticalHeader()->setVisible(options & dgIndicator);
+    setShowGrid((options & dgColLines) || (options & dgRowLines));
+    setSelectionBehavior((options & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    horizontalHeader()->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive
+                                                                       : QHeaderView::Fixed);
+    QPalette p = palette();
+    if (options & dgAlwaysShowSelection) {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    } else {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Window));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
+    }
+    setPalette(p);
+}
+
+TColumn* TDBGrid::Columns(int index) const
+{
+    if (index < 0 || index >= ColumnCount()) {
+        throw std::out_of_range("Grid '" + Name() + "' has no column " + std::to_string(index));
+    }
+    return m_columns[index].get();
+}
+
+void TDBGrid::SetDesignColumns(const std::vector<std::string>& fieldNames, const std::vector<QString>& titles)
+{
+    m_designColumns = !fieldNames.empty();
+    m_columns.clear();
+    for (size_t i = 0; i < fieldNames.size(); ++i) {
+        m_columns.push_back(std::make_unique<TColumn>(this, static_cast<int>(i), fieldNames[i]));
+    }
+    m_model->setColumns(fieldNames, titles);
+}
+
+int TDBGrid::CurrentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void TDBGrid::rebuilt()
+{
+    if (!m_designColumns) {
+        // Columns of the dataset's fields, with default settings, made afresh.
+        m_columns.clear();
+        qel::data::TDataSet* ds = m_model->dataSet();
+        for (int i = 0; ds && i < ds->FieldCount(); ++i) {
+            auto column = std::make_unique<TColumn>(this, i, ds->Fields(i)->FieldName());
+            column->SetWidth(defaultWidthOf(ds->Fields(i), fontMetrics()));
+            m_columns.push_back(std::move(column));
+        }
+    }
+    for (int i = 0; i < ColumnCount(); ++i) {
+        applyColumn(i);
+    }
+    followDataSet();
+}
+
+void TDBGrid::columnChanged(int index)
+{
+    if (index >= 0 && index < m_model->columnCount()) {
+        applyColumn(index);
+    }
+}
+
+void TDBGrid::applyColumn(int index)
+{
+    if (index >= m_model->columnCount() || index >= ColumnCount()) {
+        return;
+    }
+    const TColumn& c = *m_columns[index];
+    setColumnHidden(index, !c.Visible());
+    setColumnWidth(index, c.Width());
+    m_model->setColumnAlignment(index, c.Alignment());
+}
+
+void TDBGrid::followDataSet()
+{
+    qel::data::TDataSet* ds = m_model->dataSet();
+    const int row = ds ? ds->RecNo() : -1;
+    m_following = true;
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearCurrentIndex();
+        clearSelection();
+    } else {
+        int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        // Keep the cursor on a column that is seen.
+        while (column < m_model->columnCount() - 1 && isColumnHidden(column)) {
+            ++column;
+        }
+        const QModelIndex target = m_model->index(row, std::min(column, m_model->columnCount() - 1));
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                      ((m_options & dgRowSelect) ? QItemSelectionModel::Rows
+                                                                                 : QItemSelectionModel::NoUpdate));
+        scrollTo(target);
+    }
+    m_following = false;
+    verticalHeader()->viewport()->update();
+}
+
+void TDBGrid::rowChosen(const QModelIndex& current)
+{
+    verticalHeader()->viewport()->update();
+    if (m_following || !current.isValid()) {
+        return;
+    }
+    qel::data::TDataSet* ds = m_model->dataSet();
+    if (ds && current.row() != ds->RecNo()) {
+        // A user's click or key: move the dataset; its after-scroll event runs here.
+        TApplication::guard([&] { ds->SetRecNo(current.row()); });
+    }
+}
+
+} // namespace qel::ui

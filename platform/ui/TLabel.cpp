@@ -1,0 +1,116 @@
+// TLabel: caption, accelerator to its focus control, alignment, automatic size.
+#include "platform/ui/TLabel.h"
+
+#include "platform/ui/TApplication.h"
+
+#include <QMouseEvent>
+
+namespace qel::ui {
+
+namespace {
+
+// The caption without its accelerator marks, as shown when no control takes the accelerator.
+QString withoutMnemonic(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
+} // namespace
+
+TLabel::TLabel(QWidget* parent)
+    : QLabel(parent)
+    , TControl(this)
+{
+    setTextFormat(Qt::PlainText);
+    QLabel::setAlignment(m_alignment | m_layout);
+}
+
+void TLabel::refresh()
+{
+    // QLabel turns '&' into an underlined accelerator only when it has a buddy.
+    setText(m_focusControl ? m_caption : withoutMnemonic(m_caption));
+    QLabel::setAlignment(m_alignment | m_layout);
+    if (m_autoSize) {
+        resize(sizeHint());
+    }
+}
+
+void TLabel::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    refresh();
+}
+
+void TLabel::SetFocusControl(QWidget* control)
+{
+    m_focusControl = control;
+    setBuddy(control);
+    refresh();
+}
+
+void TLabel::SetAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    refresh();
+}
+
+void TLabel::SetAutoSize(bool on)
+{
+    m_autoSize = on;
+    refresh();
+}
+
+void TLabel::SetTransparent(bool on)
+{
+    m_transparent = on;
+    setAutoFillBackground(!on);
+}
+
+QColor TLabel::Color() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void TLabel::SetColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    SetTransparent(false);
+}
+
+void TLabel::SetFontColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+}
+
+void TLabel::SetWordWrap(bool on)
+{
+    setWordWrap(on);
+    refresh();
+}
+
+void TLabel::SetLayout(Qt::Alignment vertical)
+{
+    m_layout = vertical;
+    refresh();
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        TApplication::guard(OnClick, this);
+    }
+}
+
+} // namespace qel::ui

@@ -1,0 +1,56 @@
+// TMemo: multi-line edit.
+#include "platform/ui/TMemo.h"
+
+#include "platform/ui/TApplication.h"
+
+namespace qel::ui {
+
+TMemo::TMemo(QWidget* parent)
+    : QPlainTextEdit(parent)
+    , TControl(this)
+{
+    SetScrollBars(TScrollStyle::ssNone);
+    SetWordWrap(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_fromCode) {
+            TApplication::guard(OnChange, this);
+        }
+    });
+}
+
+void TMemo::SetText(const QString& text)
+{
+    if (text == toPlainText()) {
+        return;
+    }
+    m_fromCode = true;
+    setPlainText(text);
+    m_fromCode = false;
+}
+
+QStringList TMemo::Lines() const
+{
+    return toPlainText().split('\n');
+}
+
+void TMemo::SetLines(const QStringList& lines)
+{
+    SetText(lines.join('\n'));
+}
+
+void TMemo::SetScrollBars(TScrollStyle style)
+{
+    m_scrollBars = style;
+    const bool v = style == TScrollStyle::ssVertical || style == TScrollStyle::ssBoth;
+    const bool h = style == TScrollStyle::ssHorizontal || style == TScrollStyle::ssBoth;
+    setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetWordWrap(bool on)
+{
+    m_wordWrap = on;
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+} // namespace qel::ui

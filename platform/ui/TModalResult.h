@@ -1,0 +1,16 @@
+// Modal results: what ShowModal returns and what a button with a ModalResult sets on its form.
+#pragma once
+
+namespace qel::ui {
+
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+constexpr int mrAll = 8;
+
+} // namespace qel::ui

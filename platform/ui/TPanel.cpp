@@ -1,0 +1,111 @@
+// TPanel: container with caption and bevels.
+#include "platform/ui/TPanel.h"
+
+#include "platform/ui/BevelPainter.h"
+#include "platform/ui/TApplication.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qel::ui {
+
+TPanel::TPanel(QWidget* parent)
+    : QWidget(parent)
+    , TControl(this)
+    , AlignContainer(this)
+{
+}
+
+void TPanel::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void TPanel::SetBevelInner(TBevelCut cut)
+{
+    m_inner = cut;
+    realign();
+    update();
+}
+
+void TPanel::SetBevelOuter(TBevelCut cut)
+{
+    m_outer = cut;
+    realign();
+    update();
+}
+
+void TPanel::SetBevelWidth(int width)
+{
+    m_bevelWidth = qBound(1, width, 50);
+    realign();
+    update();
+}
+
+void TPanel::SetBorderWidth(int width)
+{
+    m_borderWidth = qBound(0, width, 50);
+    realign();
+    update();
+}
+
+void TPanel::SetAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QColor TPanel::Color() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void TPanel::SetColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+QRect TPanel::alignArea() const
+{
+    int inset = m_borderWidth;
+    inset += m_outer != TBevelCut::bvNone ? m_bevelWidth : 0;
+    inset += m_inner != TBevelCut::bvNone ? m_bevelWidth : 0;
+    return rect().adjusted(inset, inset, -inset, -inset);
+}
+
+void TPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QRect r = rect();
+    if (m_outer != TBevelCut::bvNone) {
+        r = BevelPainter::frame(painter, r, m_outer == TBevelCut::bvRaised, m_bevelWidth, palette());
+    }
+    r.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
+    if (m_inner != TBevelCut::bvNone) {
+        r = BevelPainter::frame(painter, r, m_inner == TBevelCut::bvRaised, m_bevelWidth, palette());
+    }
+    if (!m_caption.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(r, static_cast<int>(m_alignment | Qt::AlignVCenter) | Qt::TextShowMnemonic, m_caption);
+    }
+}
+
+void TPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    realign();
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        TApplication::guard(OnClick, this);
+    }
+}
+
+} // namespace qel::ui

@@ -1,0 +1,437 @@
+// SqlStatementTest: the catalogue's statements run through local SQL over a fixture catalogue
+// written by the table writer. Expected answers are worked out from the fixture records in the
+// test itself (a reference join, a reference LIKE), so a wrong join, order or LIKE shows up.
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/LocalSql.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TQuery.h"
+#include "platform/paradox/TableWriter.h"
+#include "tests/data/support/CatalogueFixture.h"
+#include "tests/data/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+using namespace qel::data;
+using namespace qel::data::testing;
+
+namespace {
+
+CatalogueData sqlCatalogue()
+{
+    CatalogueData d;
+    d.materials = {
+        {1, "Rose d'Or", "eau de toilette", "floral, rose and honey", "Ines", "", "", "rose absolute, musk", "", "QP-1"},
+        {2, "rose noire", "Eau de Parfum", "dark Rose", "", "", "", "oud, ROSE", "", "QP-2"},
+        {3, "ROSE", "EDT", "pure rose", "", "", "", "rose", "", "QP-3"},
+        {4, "Amber Night", "extrait", "l'ambre chaud", "", "", "", "amber, vanilla", "", "QP-4"},
+        {5, "l'eau bleue", "eau de toilette", "fresh 100% citrus", "", "", "", "citrus_oil", "", "QP-5"},
+        {6, "\xC3\x89" "clat", "eau de parfum", "\xC3\x89" "CLAT de rose", "", "", "", "Musk", "", "QP-6"},
+        {7, "eclat", "cologne", "", "", "", "", "", "", "QP-7"},
+        {8, "Zeste", "", "", "", "", "", "", "", ""},
+        {9, "Amber night", "eau de parfum", "amber", "", "", "", "musk, citrus oil", "", "QP-9"},
+    };
+    d.suppliers = {
+        {10, "Maison Alpha", "1 rue A", "Paris", "France", "01"},
+        {11, "Beta & Co", "2 Road", "Leeds", "England", "0113"},
+        {12, "O'Brien Ltd", "3 Lane", "Cork", "Ireland", "021"},
+        {13, "Gamma", "", "", "", ""},
+    };
+    d.links = {
+        {1, 10, "B"}, {1, 11, "S"}, {1, 12, "S"}, {2, 11, "B"}, {4, 12, "B"},
+        {4, 10, "S"}, {5, 12, "S"}, {9, 10, "B"}, {77, 10, "S"}, // 77: no such perfume
+    };
+    return d;
+}
+
+CatalogueOptions noSynonyms()
+{
+    CatalogueOptions o;
+    o.withSynonyms = false;
+    return o;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// SQL LIKE as the engine must do it here: % any run, _ any one character, capitals and small
+// letters told apart. Byte-wise, which is enough for the patterns below (no _ on accents).
+bool like(std::string_view value, std::string_view pattern)
+{
+    if (pattern.empty()) {
+        return value.empty();
+    }
+    if (pattern[0] == '%') {
+        for (std::size_t i = 0; i <= value.size(); ++i) {
+            if (like(value.substr(i), pattern.substr(1))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (value.empty()) {
+        return false;
+    }
+    return (pattern[0] == '_' || pattern[0] == value[0]) && like(value.substr(1), pattern.substr(1));
+}
+
+class SqlStatements : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeCatalogue(m_dir.path(), m_data, noSynonyms());
+        m_db.SetDatabaseName("SQLSTATEMENTS");
+        m_db.Params() = {"Path=" + m_dir.path().string()};
+    }
+
+    // Opens a query on the statement and returns every row's cells as text.
+    Rows run(const std::string& statement)
+    {
+        TQuery q;
+        q.SetDatabaseName("SQLSTATEMENTS");
+        q.SQL().Add(statement);
+        q.Open();
+        Rows rows;
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            std::vector<std::string> row;
+            for (int f = 0; f < q.FieldCount(); ++f) {
+                row.push_back(q.CellText(r, f));
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    std::vector<std::string> names(const TQuery& q)
+    {
+        std::vector<std::string> out;
+        for (int f = 0; f < q.FieldCount(); ++f) {
+            out.push_back(q.Fields(f)->FieldName());
+        }
+        return out;
+    }
+
+    const MaterialRecord* material(std::int32_t id) const
+    {
+        for (const auto& m : m_data.materials) {
+            if (m.id == id) {
+                return &m;
+            }
+        }
+        return nullptr;
+    }
+
+    CatalogueData m_data = sqlCatalogue();
+    TempDir m_dir;
+    TDatabase m_db;
+};
+
+TEST_F(SqlStatements, AllRecordsGivesEveryFieldInTableOrderSortedByName)
+{
+    TQuery q;
+    q.SetDatabaseName("SQLSTATEMENTS");
+    q.SQL().Add("SELECT * FROM Material ORDER BY Name");
+    q.Open();
+    EXPECT_EQ(names(q),
+              (std::vector<std::string>{"ID", "Name", "Type", "Odour", "Creat1", "Desin1", "Glasw1", "Composition",
+                                        "literature", "MaterialID"}));
+    EXPECT_EQ(q.Fields(0)->DataType(), TFieldType::Integer);
+    EXPECT_EQ(q.Fields(1)->DataType(), TFieldType::String);
+    EXPECT_EQ(q.Fields(1)->Size(), 60);
+    EXPECT_EQ(q.Fields(3)->DataType(), TFieldType::Memo);
+
+    // The fixture writes its tables in the ascii sort order: names sort by their bytes.
+    std::vector<MaterialRecord> expected = m_data.materials;
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(q.RecordCount(), static_cast<int>(expected.size()));
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        const MaterialRecord& m = expected[static_cast<std::size_t>(r)];
+        EXPECT_EQ(q.CellText(r, 0), std::to_string(m.id));
+        EXPECT_EQ(q.CellText(r, 1), m.name);
+        EXPECT_EQ(q.CellText(r, 2), m.type);
+        EXPECT_EQ(q.CellText(r, 3), m.odour);
+        EXPECT_EQ(q.CellText(r, 7), m.composition);
+        EXPECT_EQ(q.CellIsNull(r, 2), m.type.empty()) << m.name;
+    }
+}
+
+TEST_F(SqlStatements, BrandAndSalesStatementsListTheLinkedFirms)
+{
+    for (const auto& m : m_data.materials) {
+        for (const std::string letter : {"B", "S"}) {
+            const Rows rows =
+                run("Select m1.ID,m1.Name,m1.Address,m1.City,m1.Country,m1.Phone from Supplier m1, MatSupp m2 "
+                    "where m1.ID = m2.SupplierID and m2.SupplierType = '"
+                    + letter + "' and m2.MaterialID = " + std::to_string(m.id));
+            std::multiset<std::vector<std::string>> expected;
+            for (const auto& l : m_data.links) {
+                if (l.materialId != m.id || l.supplierType != letter) {
+                    continue;
+                }
+                for (const auto& s : m_data.suppliers) {
+                    if (s.id == l.supplierId) {
+                        expected.insert({std::to_string(s.id), s.name, s.address, s.city, s.country, s.phone});
+                    }
+                }
+            }
+            EXPECT_EQ(std::multiset<std::vector<std::string>>(rows.begin(), rows.end()), expected)
+                << "perfume " << m.id << " " << letter;
+        }
+    }
+}
+
+TEST_F(SqlStatements, SupplierPerfumesComeBrandFirstThenByName)
+{
+    for (const auto& s : m_data.suppliers) {
+        TQuery q;
+        q.SetDatabaseName("SQLSTATEMENTS");
+        q.SQL().Add("Select m1.Name,m2.SupplierType AS Brand_Sales,m1.ID,m1.Type,m1.Odour from Material m1, MatSupp m2 "
+                    "where m1.ID = m2.MaterialID and m2.SupplierID = "
+                    + std::to_string(s.id) + " order by m2.SupplierType, m1.Name");
+        q.Open();
+        EXPECT_EQ(names(q), (std::vector<std::string>{"Name", "Brand_Sales", "ID", "Type", "Odour"}));
+        Rows expected;
+        for (const auto& l : m_data.links) {
+            if (l.supplierId == s.id) {
+                if (const MaterialRecord* m = material(l.materialId)) {
+                    expected.push_back({m->name, l.supplierType, std::to_string(m->id), m->type, m->odour});
+                }
+            }
+        }
+        std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+            return std::tie(a[1], a[0]) < std::tie(b[1], b[0]);
+        });
+        Rows rows;
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            rows.push_back({q.CellText(r, 0), q.CellText(r, 1), q.CellText(r, 2), q.CellText(r, 3), q.CellText(r, 4)});
+        }
+        EXPECT_EQ(rows, expected) << "supplier " << s.id;
+    }
+}
+
+// Criteria statements as the search builds them: name in capitals, the others in small
+// letters, quotes doubled, each a LIKE '%...%' test.
+struct Criteria
+{
+    std::string name, type, odour, composition; // the pattern texts, as they stand in the statement
+};
+
+std::string criteriaStatement(const Criteria& c)
+{
+    std::string where;
+    auto add = [&](const char* column, const std::string& text) {
+        if (text.empty()) {
+            return;
+        }
+        where += where.empty() ? " WHERE " : " AND ";
+        where += std::string(column) + " LIKE '%" + text + "%'";
+    };
+    add("Name", c.name);
+    add("Type", c.type);
+    add("Odour", c.odour);
+    add("Composition", c.composition);
+    return "SELECT * FROM Material" + where + " ORDER BY Name";
+}
+
+std::string undouble(std::string s)
+{
+    for (std::size_t p = 0; (p = s.find("''", p)) != std::string::npos; ++p) {
+        s.erase(p, 1);
+    }
+    return s;
+}
+
+TEST_F(SqlStatements, CriteriaStatementsMatchCaseSensitiveLike)
+{
+    const Criteria cases[] = {
+        {"ROSE", "", "", ""},          // only the name in capitals
+        {"R", "", "", ""},
+        {"", "eau de", "", ""},        // "Eau de Parfum" holds it only with a capital
+        {"", "edt", "", ""},           // "EDT" holds it only in capitals: no match
+        {"", "", "rose", ""},
+        {"", "", "l''ambre", ""},      // a doubled quote matches one quote
+        {"", "", "100%", ""},          // % inside the text is a wildcard
+        {"", "", "", "citrus_oil"},    // _ matches any one character
+        {"", "", "", "musk"},
+        {"", "", "\xC3\xa9" "clat", ""}, // é is not É
+        {"", "", "", "  "},            // blanks are a criterion too
+        {"R", "eau", "rose", "musk"},  // four criteria
+        {"A", "parfum", "", "musk"},
+    };
+    for (const Criteria& c : cases) {
+        const std::string statement = criteriaStatement(c);
+        std::vector<const MaterialRecord*> expected;
+        for (const auto& m : m_data.materials) {
+            auto holds = [](const std::string& value, const std::string& text) {
+                return text.empty() || like(value, "%" + undouble(text) + "%");
+            };
+            if (holds(m.name, c.name) && holds(m.type, c.type) && holds(m.odour, c.odour)
+                && holds(m.composition, c.composition)) {
+                expected.push_back(&m);
+            }
+        }
+        std::sort(expected.begin(), expected.end(), [](auto* a, auto* b) { return a->name < b->name; });
+        std::vector<std::string> expectedIds;
+        for (const auto* m : expected) {
+            expectedIds.push_back(std::to_string(m->id));
+        }
+        std::vector<std::string> ids;
+        for (const auto& row : run(statement)) {
+            ids.push_back(row[0]);
+        }
+        EXPECT_EQ(ids, expectedIds) << statement;
+    }
+}
+
+TEST_F(SqlStatements, LikeTellsCapitalsFromSmallLetters)
+{
+    EXPECT_EQ(run("SELECT 'Rose' LIKE 'rose', 'Rose' LIKE 'Ro%', 'ROSE' LIKE '%os%'"),
+              (Rows{{"0", "1", "0"}}));
+}
+
+TEST_F(SqlStatements, QuotesInConstantsAreDoubled)
+{
+    EXPECT_EQ(run("SELECT ID FROM Material WHERE Name = 'Rose d''Or'"), (Rows{{"1"}}));
+    EXPECT_EQ(run("SELECT Name FROM Supplier WHERE Name LIKE 'O''%'"), (Rows{{"O'Brien Ltd"}}));
+}
+
+TEST_F(SqlStatements, SelectStarKeepsFieldOrderOfEveryTable)
+{
+    TQuery q;
+    q.SetDatabaseName("SQLSTATEMENTS");
+    q.SQL().Add("SELECT * FROM MatSupp");
+    q.Open();
+    EXPECT_EQ(names(q), (std::vector<std::string>{"MaterialID", "SupplierID", "SupplierType"}));
+    EXPECT_EQ(q.RecordCount(), static_cast<int>(m_data.links.size()));
+    q.SQL().Clear();
+    q.SQL().Add("select * from supplier s order by s.ID");
+    q.Open();
+    EXPECT_EQ(names(q), (std::vector<std::string>{"ID", "Name", "Address", "City", "Country", "Phone"}));
+    EXPECT_EQ(q.CellText(2, 1), "O'Brien Ltd");
+    EXPECT_TRUE(q.CellIsNull(3, 2));
+}
+
+TEST_F(SqlStatements, EqualityOnWholeNumberColumnsAgreesWithAScan)
+{
+    // Equality searches may use the module's lookup; the answer must be a scan's.
+    struct Case
+    {
+        std::string where;
+        std::set<std::int32_t> materials; // MaterialID values of the expected links
+    };
+    const Case cases[] = {
+        {"MaterialID = 1", {1}},
+        {"MaterialID = '4'", {4}},
+        {"MaterialID = 4.0", {4}},
+        {"MaterialID = 4.5", {}},
+        {"MaterialID = 'x'", {}},
+        {"MaterialID = NULL", {}},
+        {"MaterialID = 1 OR MaterialID = 9", {1, 9}},
+        {"MaterialID IN (2, 5)", {2, 5}},
+        {"MaterialID = 12345678901", {}},
+    };
+    for (const Case& c : cases) {
+        std::multiset<std::string> expected;
+        for (const auto& l : m_data.links) {
+            if (c.materials.count(l.materialId)) {
+                expected.insert(std::to_string(l.materialId) + "/" + std::to_string(l.supplierId));
+            }
+        }
+        std::multiset<std::string> got;
+        for (const auto& row : run("SELECT MaterialID, SupplierID FROM MatSupp WHERE " + c.where)) {
+            got.insert(row[0] + "/" + row[1]);
+        }
+        EXPECT_EQ(got, expected) << c.where;
+    }
+}
+
+TEST_F(SqlStatements, EngineErrorsCarrySqliteMessage)
+{
+    struct Case
+    {
+        const char* statement;
+        const char* message; // part of the error text
+    };
+    const Case cases[] = {
+        {"SELECT * FRM Material", "syntax error"},
+        {"SELECT Colour FROM Material", "no such column: Colour"},
+        {"SELECT * FROM Perfumes", "Perfumes"},          // no such table file
+        {"SELECT * FROM [../MATERIAL]", "../MATERIAL"},  // a path is no table name
+        {"DELETE FROM Material", "may not be modified"},
+        {"UPDATE Material SET Name = 'x'", "may not be modified"},
+        {"CREATE TABLE t(a)", "not authorized"},
+        {"ATTACH 'x.db' AS x", "not authorized"},
+        {"PRAGMA case_sensitive_like = OFF", "not authorized"},
+        {"SELECT 1; SELECT 2", "one statement"},
+        {"   ", "No SQL statement"},
+    };
+    for (const Case& c : cases) {
+        try {
+            run(c.statement);
+            ADD_FAILURE() << "ran: " << c.statement;
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.statement << ": " << e.what();
+        }
+    }
+    // Nothing was changed or broken: the catalogue still reads in full, LIKE still tells case.
+    EXPECT_EQ(run("SELECT * FROM Material").size(), m_data.materials.size());
+    EXPECT_EQ(run("SELECT 'a' LIKE 'A'"), (Rows{{"0"}}));
+}
+
+TEST_F(SqlStatements, TablesAreFetchedAgainAfterReconnecting)
+{
+    LocalSql& sql = LocalSql::of(m_db);
+    EXPECT_EQ(run("SELECT COUNT(*) FROM Material m, MatSupp l WHERE m.ID = l.MaterialID"), (Rows{{"8"}}));
+    EXPECT_EQ(sql.registeredTableCount(), 2);
+    EXPECT_EQ(&LocalSql::of(m_db), &sql);
+
+    // Disconnecting lets the tables go; rewrite one table meanwhile: the next statement reads it anew.
+    m_db.SetConnected(false);
+    CatalogueData fewer = m_data;
+    fewer.materials.resize(2);
+    writeCatalogue(m_dir.path(), fewer, noSynonyms());
+    EXPECT_EQ(run("SELECT COUNT(*) FROM Material"), (Rows{{"2"}}));
+    EXPECT_EQ(run("SELECT COUNT(*) FROM MatSupp"), (Rows{{std::to_string(fewer.links.size())}}));
+}
+
+// Text order of a table in a language sort order: case and accents fold, byte order breaks ties.
+TEST(SqlCollation, LanguageOrderFoldsCaseAndAccents)
+{
+    using qel::paradox::FieldType;
+    using qel::paradox::Value;
+    TempDir dir;
+    qel::paradox::TableSpec spec;
+    spec.fields = {{"ID", FieldType::Long, 4}, {"Name", FieldType::Alpha, 20}};
+    spec.keyFieldCount = 1;
+    spec.sortOrder = 0x4C;
+    spec.sortOrderName = "ANSIINTL";
+    const std::vector<std::string> names = {"b", "Zed", "apple", "\xC3\x89" "cole", "Apple", "ecole", "a", "B", "ab"};
+    std::vector<std::vector<Value>> records;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        records.push_back({Value(FieldType::Long, std::int64_t(i + 1)), Value(FieldType::Alpha, names[i])});
+    }
+    qel::paradox::writeTable(dir.path() / "WORDS.DB", spec, records);
+    TDatabase db;
+    db.SetDatabaseName("SQLCOLLATION");
+    db.Params() = {"Path=" + dir.path().string()};
+    TQuery q;
+    q.SetDatabaseName("SQLCOLLATION");
+    q.SQL().Add("SELECT Name FROM Words ORDER BY Name");
+    q.Open();
+    std::vector<std::string> got;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        got.push_back(q.CellText(r, 0));
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "ab", "Apple", "apple", "B", "b", "ecole", "\xC3\x89" "cole", "Zed"}));
+
+    // Equality under the collation is still exact.
+    q.SQL().Clear();
+    q.SQL().Add("SELECT ID FROM Words WHERE Name = 'apple'");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+}
+
+} // namespace

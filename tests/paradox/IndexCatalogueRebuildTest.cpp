@@ -1,0 +1,233 @@
+// The nine index additions of a full catalogue rebuild, on four protected tables written by our
+// TableWriter with no index files: every addition runs under the exclusive sharing lock, the
+// named index files are numbered in the order added (so "material.xg1" exists afterwards), the
+// catalogue reads the nine definitions back, and the table and memo files are left byte for byte.
+#include "platform/paradox/IndexCatalog.h"
+#include "platform/paradox/IndexWriter.h"
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/SharingLock.h"
+#include "platform/paradox/TableWriter.h"
+
+#include <gtest/gtest.h>
+extern "C" {
+#include <paradox.h>
+}
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace qel::paradox;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const Password = "amber5";
+
+class TempDir
+{
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "qel-rebuild-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::vector<std::uint8_t> fileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+Value lng(std::int64_t v)
+{
+    return Value(FieldType::Long, v);
+}
+Value txt(const std::string& s)
+{
+    return Value(FieldType::Alpha, s);
+}
+Value memo(const std::string& s)
+{
+    return Value(FieldType::Memo, s);
+}
+
+void writeCatalogue(const fs::path& dir)
+{
+    const std::string longText(400, 'x');
+    TableSpec supplier;
+    supplier.fields
+        = { { "ID", FieldType::Long, 4 },     { "Name", FieldType::Alpha, 40 },    { "Address", FieldType::Alpha, 40 },
+            { "City", FieldType::Alpha, 30 }, { "Country", FieldType::Alpha, 30 }, { "Phone", FieldType::Alpha, 20 } };
+    supplier.keyFieldCount = 1;
+    supplier.password = Password;
+    supplier.writePrimaryIndex = false;
+    writeTable(dir / "supplier.db",
+               supplier,
+               { { lng(2), txt("maison B"), txt("1 rue"), txt("Grasse"), txt("France"), txt("1") },
+                 { lng(1), txt("Atelier A"), txt("2 rue"), txt("Paris"), txt("France"), txt("2") } });
+
+    TableSpec synon;
+    synon.fields = { { "MaterialID", FieldType::Long, 4 },
+                     { "Pos", FieldType::Long, 4 },
+                     { "Name", FieldType::Alpha, 74 },
+                     { "SF", FieldType::Alpha, 74 } };
+    synon.keyFieldCount = 2;
+    synon.password = Password;
+    synon.writePrimaryIndex = false;
+    writeTable(dir / "synon.db",
+               synon,
+               { { lng(1), lng(1), txt("Rosa"), txt("b") }, { lng(1), lng(2), txt("Rose"), txt("A") } });
+
+    TableSpec matsupp;
+    matsupp.fields = { { "MaterialID", FieldType::Long, 4 },
+                       { "SupplierID", FieldType::Long, 4 },
+                       { "SupplierType", FieldType::Alpha, 1 } };
+    matsupp.keyFieldCount = 2;
+    matsupp.password = Password;
+    matsupp.writePrimaryIndex = false;
+    writeTable(dir / "matsupp.db",
+               matsupp,
+               { { lng(1), lng(2), txt("B") }, { lng(1), lng(1), txt("S") }, { lng(3), lng(1), txt("B") } });
+
+    TableSpec material;
+    material.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
+                        { "Type", FieldType::Alpha, 20 },      { "Odour", FieldType::Memo, 30 },
+                        { "Creat1", FieldType::Alpha, 30 },    { "Desin1", FieldType::Alpha, 30 },
+                        { "Glasw1", FieldType::Alpha, 30 },    { "Composition", FieldType::Memo, 30 },
+                        { "literature", FieldType::Memo, 30 }, { "MaterialID", FieldType::Alpha, 20 } };
+    material.keyFieldCount = 1;
+    material.password = Password;
+    material.writePrimaryIndex = false;
+    auto perfume = [&](std::int64_t id, const std::string& name) {
+        return std::vector<Value> {
+            lng(id),  txt(name), txt("EdP"),    memo(longText + name), txt("c"),
+            txt("d"), txt("g"),  memo("short"), memo(longText),        txt("M" + std::to_string(id))
+        };
+    };
+    writeTable(dir / "material.db", material, { perfume(3, "Rose"), perfume(1, "rose"), perfume(2, "Amber") });
+}
+
+struct Step
+{
+    const char* table;
+    const char* name;
+    const char* fields;
+    bool primary;
+};
+
+// The build list of the rebuild, in order.
+const Step Steps[] = {
+    { "supplier.db", "primary", "ID", true },
+    { "supplier.db", "supname", "Name", false },
+    { "synon.db", "primary", "MaterialID;Pos", true },
+    { "synon.db", "linkmaterial", "MaterialID;Pos;SF", false },
+    { "matsupp.db", "primary", "MaterialID;SupplierID", true },
+    { "matsupp.db", "supplierlink", "SupplierID;MaterialID", false },
+    { "material.db", "primary", "ID", true },
+    { "material.db", "CASOrder", "ID", false },
+    { "material.db", "nameorder", "Name;ID", false },
+};
+
+std::vector<int> fieldPositions(const ParadoxTable& table, const std::string& list)
+{
+    std::vector<int> out;
+    std::stringstream in(list);
+    std::string name;
+    while (std::getline(in, name, ';')) {
+        const int i = table.fieldIndex(name);
+        EXPECT_GE(i, 0) << name;
+        out.push_back(i);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(IndexCatalogueRebuild, NineAdditionsLeaveMaterialXg1AndTheTablesUntouched)
+{
+    TempDir dir;
+    writeCatalogue(dir.path());
+    std::map<std::string, std::vector<std::uint8_t>> before;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        before[e.path().filename().string()] = fileBytes(e.path());
+    }
+    ASSERT_EQ(before.size(), 5u) << "four tables and the perfume table's memo file";
+    ASSERT_TRUE(before.count("material.mb"));
+
+    for (const char* name : { "supplier.db", "synon.db", "matsupp.db", "material.db" }) {
+        EXPECT_TRUE(readIndexDefinitions(dir.path() / name, ParadoxTable::readHeader(dir.path() / name)).empty())
+            << name;
+    }
+    std::map<std::string, std::vector<IndexDefinition>> added;
+    for (const Step& s : Steps) {
+        SCOPED_TRACE(s.name);
+        const fs::path db = dir.path() / s.table;
+        SharingLock lock = SharingLock::exclusive(dir.path(), db);
+        auto table = ParadoxTable::open(db, Password);
+        const IndexDefinition def = makeIndexDefinition(
+            table->header(), s.name, fieldPositions(*table, s.fields), s.primary, !s.primary, false);
+        added[s.table].push_back(addIndex(db, *table, def));
+        EXPECT_EQ(added[s.table].back().name, s.name);
+    }
+    EXPECT_TRUE(fs::exists(dir.path() / "material.xg1"));
+
+    std::set<std::string> indexFiles;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (!before.count(name)) {
+            indexFiles.insert(name);
+        }
+    }
+    const std::set<std::string> expectedFiles
+        = { "supplier.px",  "supplier.xg0", "supplier.yg0", "synon.px",     "synon.xg0",
+            "synon.yg0",    "matsupp.px",   "matsupp.xg0",  "matsupp.yg0",  "material.px",
+            "material.xg0", "material.yg0", "material.xg1", "material.yg1", SharingLock::LockFileName };
+    EXPECT_EQ(indexFiles, expectedFiles);
+
+    for (const auto& [name, bytes] : before) {
+        EXPECT_EQ(fileBytes(dir.path() / name), bytes) << name << " was changed";
+    }
+
+    for (const auto& [tableName, defs] : added) {
+        SCOPED_TRACE(tableName);
+        const fs::path db = dir.path() / tableName;
+        auto table = ParadoxTable::open(db, Password);
+        const auto readBack = readIndexDefinitions(db, table->header());
+        ASSERT_EQ(readBack.size(), defs.size());
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            EXPECT_EQ(readBack[i].name, defs[i].name);
+            EXPECT_EQ(readBack[i].fields, defs[i].fields);
+            EXPECT_EQ(readBack[i].kind, defs[i].kind);
+            EXPECT_EQ(readBack[i].caseInsensitive, defs[i].caseInsensitive);
+            EXPECT_EQ(readBack[i].file, defs[i].file);
+        }
+    }
+
+    // "nameorder": names equal but for case follow one another by ID.
+    pxdoc_t* doc = PX_new();
+    ASSERT_GE(PX_open_file(doc, (dir.path() / "material.xg1").c_str()), 0);
+    std::vector<long> ids;
+    char buf[128];
+    for (int r = 0; r < PX_get_num_records(doc); ++r) {
+        ASSERT_TRUE(PX_get_record(doc, r, buf));
+        long id = 0;
+        ASSERT_GT(PX_get_data_long(doc, buf + 60, 4, &id), 0);
+        ids.push_back(id);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    EXPECT_EQ(ids, (std::vector<long> { 2, 1, 3 }));
+}

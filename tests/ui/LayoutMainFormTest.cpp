@@ -1,0 +1,826 @@
+// Tests of the main window's layout (forms/MainForm.json) loaded through the form layer: the
+// window frame, the toolbar, the menu, the notebooks and both pages with their bounds, captions,
+// accelerators, fonts, tab order and data bindings, the datasets with their links, and the
+// event bindings. Also writes screenshots of both pages into <build>/screenshots/.
+
+#include "tests/ui/LayoutSupport.h"
+
+#include "platform/data/TDataSource.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TQuery.h"
+#include "platform/data/TTable.h"
+#include "platform/ui/TBitBtn.h"
+#include "platform/ui/TColumn.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TDBMemo.h"
+#include "platform/ui/TEdit.h"
+#include "platform/ui/TGroupBox.h"
+#include "platform/ui/TImage.h"
+#include "platform/ui/TLabel.h"
+#include "platform/ui/TMainMenu.h"
+#include "platform/ui/TMenuItem.h"
+#include "platform/ui/TPanel.h"
+#include "platform/ui/TPrintDialog.h"
+#include "platform/ui/TTabPage.h"
+#include "platform/ui/TTabbedNotebook.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QKeySequence>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace qel::ui;
+using namespace qel::ui::layouttest;
+using qel::data::TDatabase;
+using qel::data::TDataSource;
+using qel::data::TQuery;
+using qel::data::TTable;
+
+namespace {
+
+class MainFormLayout : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_form = loadLayout("MainForm").release(); }
+    static void TearDownTestSuite()
+    {
+        delete s_form;
+        s_form = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(s_form, nullptr); }
+    TForm& form() { return *s_form; }
+
+    static TForm* s_form;
+};
+
+TForm* MainFormLayout::s_form = nullptr;
+
+TEST_F(MainFormLayout, WindowFrame)
+{
+    EXPECT_EQ(form().objectName().toStdString(), "MainForm");
+    EXPECT_EQ(form().Caption().toStdString(), "QEL");
+    EXPECT_EQ(form().BorderStyle(), TBorderStyle::bsSizeable);
+    EXPECT_TRUE(form().HasSystemMenu());
+    EXPECT_EQ(form().Position(), TPosition::poScreenCenter);
+    EXPECT_EQ(form().FormStyle(), TFormStyle::fsNormal);
+    EXPECT_EQ(form().Width(), 590);
+    EXPECT_EQ(form().Height(), 451);
+    EXPECT_EQ(form().ClientWidth(), 582);
+    EXPECT_EQ(form().ClientHeight(), 405);
+    EXPECT_EQ(form().font().pixelSize(), 11);
+    EXPECT_FALSE(form().font().bold());
+    const QIcon icon = form().windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 32));
+    ASSERT_NE(form().Menu(), nullptr);
+    EXPECT_EQ(form().Menu()->objectName().toStdString(), "MainMenu");
+}
+
+TEST_F(MainFormLayout, BoundsOfTheFrameAndTheToolbar)
+{
+    const std::vector<Bounds> table = {
+        { "Panel1", 0, 0, 582, 29 },
+        { "FirstButton", 1, 2, 28, 25 },
+        { "PriorButton", 29, 2, 28, 25 },
+        { "NextButton", 57, 2, 28, 25 },
+        { "LastButton", 85, 2, 28, 25 },
+        { "lblDummy", 113, 2, 49, 19 },
+        { "lblRecCount", 113, 8, 49, 19 },
+        { "PrintButton", 162, 2, 115, 25 },
+        { "SearchButton", 277, 2, 75, 25 },
+        { "HideShowButton", 0, 0, 100, 25 },
+        { "ShowBmp", 404, 4, 20, 20 },
+        { "HideBmp", 428, 4, 20, 20 },
+        { "MainTabNotebook", 0, 29, 582, 376 },
+    };
+    for (const Bounds& b : table) {
+        expectBounds(form(), b);
+    }
+    // The hide/show button's panel sits at the right end of the toolbar, inside its bevels.
+    auto* panel2 = component<TPanel>(form(), "Panel2");
+    ASSERT_NE(panel2, nullptr);
+    EXPECT_EQ(panel2->Width(), 100);
+    EXPECT_EQ(panel2->Align(), TAlign::alRight);
+    EXPECT_GE(panel2->Left() + panel2->Width(), 578);
+    EXPECT_LE(panel2->Left() + panel2->Width(), 582);
+}
+
+TEST_F(MainFormLayout, BoundsOfThePerfumePage)
+{
+    const std::vector<Bounds> table = {
+        { "PanelList", 0, 0, 234, 347 },
+        { "PanelSearch", 0, 0, 234, 35 },
+        { "SearchField", 79, 7, 146, 22 },
+        { "dbgPerfume", 0, 32, 233, 321 },
+        { "PanelDetail", 234, 0, 340, 347 },
+        { "DetailTabNotebook", 0, 0, 340, 347 },
+        { "DBMatID", 80, 0, 49, 22 },
+        { "DBMatType", 163, 0, 166, 22 },
+        { "DbMatName", 80, 25, 249, 22 },
+        { "DBMatComposition", 80, 179, 249, 47 },
+        { "DBMatLiterature", 80, 230, 249, 83 },
+        { "DbMatOdour", 80, 50, 249, 47 },
+        { "DbMatCreator", 80, 102, 166, 22 },
+        { "DbMatDesigner", 80, 128, 166, 22 },
+        { "DbMatGlassware", 80, 154, 166, 22 },
+        { "gbxBrand", 0, 8, 329, 153 },
+        { "gbxSales", 3, 160, 329, 153 },
+        { "dbeBrndSupName", 64, 20, 249, 22 },
+        { "dbeBrndSupAddress", 64, 47, 249, 22 },
+        { "dbeBrndSupCity", 64, 74, 249, 22 },
+        { "dbeBrndSupCountry", 64, 100, 249, 22 },
+        { "dbeBrndSupPhone", 64, 126, 249, 22 },
+        { "dbeSalesSupName", 64, 20, 249, 22 },
+        { "dbeSalesSupAddress", 64, 47, 249, 22 },
+        { "dbeSalesSupCity", 64, 74, 249, 22 },
+        { "dbeSalesSupCountry", 64, 100, 249, 22 },
+        { "dbeSalesSupPhone", 64, 127, 249, 22 },
+    };
+    for (const Bounds& b : table) {
+        expectBounds(form(), b);
+    }
+    const std::vector<std::pair<const char*, QPoint>> labels = {
+        { "SearchLabel", { 8, 10 } },
+        { "lblType", { 134, 3 } },
+    };
+    for (const auto& [name, at] : labels) {
+        auto* label = component<TLabel>(form(), name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(QPoint(label->Left(), label->Top()), at) << name;
+    }
+}
+
+TEST_F(MainFormLayout, BoundsOfTheSupplierPage)
+{
+    const std::vector<Bounds> table = {
+        { "PanelSuppliersList", 0, 0, 234, 347 },
+        { "Panel4", 0, 0, 234, 35 },
+        { "EditSupplierName", 80, 7, 145, 22 },
+        { "DBGrid1", 0, 35, 234, 312 },
+        { "SuppliersDetailTabNotebook", 234, 0, 340, 347 },
+        { "DBEditName", 72, 23, 245, 22 },
+        { "DBEditAddress", 72, 85, 245, 22 },
+        { "DBEditCity", 72, 147, 245, 22 },
+        { "DbEditCountry", 72, 209, 245, 22 },
+        { "DBEditPhone", 72, 271, 245, 22 },
+        { "MaterialGrid2", 0, 0, 332, 169 },
+        { "TabDetailsMaterial", 0, 169, 332, 149 },
+        { "DBMaterialType", 70, 8, 242, 22 },
+        { "DBMaterialName", 70, 37, 242, 22 },
+        { "DBMaterialOdour", 70, 69, 242, 22 },
+    };
+    for (const Bounds& b : table) {
+        expectBounds(form(), b);
+    }
+    auto* label = component<TLabel>(form(), "LabelSearchSupplier");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(QPoint(label->Left(), label->Top()), QPoint(8, 10));
+}
+
+// The proportional layout widens the right-region controls by the same amount, so at the
+// designed size their right edges must line up and stay inside their region.
+TEST_F(MainFormLayout, RightRegionControlsShareTheirRightEdges)
+{
+    struct Group
+    {
+        std::vector<const char*> names;
+        int right;
+        int regionWidth;
+    };
+    const std::vector<Group> groups = {
+        { { "DBMatType", "DbMatName", "DbMatOdour", "DBMatComposition", "DBMatLiterature" }, 329, 332 },
+        { { "DbMatCreator", "DbMatDesigner", "DbMatGlassware" }, 246, 332 },
+        { { "dbeBrndSupName",
+            "dbeBrndSupAddress",
+            "dbeBrndSupCity",
+            "dbeBrndSupCountry",
+            "dbeBrndSupPhone",
+            "dbeSalesSupName",
+            "dbeSalesSupAddress",
+            "dbeSalesSupCity",
+            "dbeSalesSupCountry",
+            "dbeSalesSupPhone" },
+          313,
+          329 },
+        { { "DBEditName", "DBEditAddress", "DBEditCity", "DbEditCountry", "DBEditPhone" }, 317, 332 },
+        { { "DBMaterialType", "DBMaterialName", "DBMaterialOdour" }, 312, 324 },
+    };
+    for (const Group& g : groups) {
+        for (const char* name : g.names) {
+            auto* c = component<TControl>(form(), name);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->Left() + c->Width(), g.right) << name;
+            EXPECT_LE(c->Left() + c->Width(), g.regionWidth) << name;
+        }
+    }
+}
+
+TEST_F(MainFormLayout, CaptionsOfLabelsButtonsAndBoxes)
+{
+    const std::vector<std::pair<const char*, const char*>> labels = {
+        { "lblRecCount", "0000000" },
+        { "lblDummy", "" },
+        { "SearchLabel", "S&earch name:" },
+        { "LabelSearchSupplier", "S&earch name:" },
+        { "lblID", "ID" },
+        { "lblType", "TYPE" },
+        { "Label5", "Name" },
+        { "lblOdour", "Odour" },
+        { "lblCreator", "Creator" },
+        { "lblDesigner", "Designer" },
+        { "lblGlassware", "Glassware" },
+        { "lblComposition", "Composition" },
+        { "LabelLiterature", "Literature" },
+        { "Label7", "Name" },
+        { "Label8", "Address" },
+        { "Label13", "City" },
+        { "Label14", "Country" },
+        { "Label15", "Phone" },
+        { "Label17", "Type" },
+        { "Label1", "Name" },
+        { "Label24", "Odour" },
+    };
+    for (const auto& [name, caption] : labels) {
+        auto* label = component<TLabel>(form(), name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Caption().toStdString(), caption) << name;
+    }
+    const std::vector<std::pair<const char*, const char*>> buttons = {
+        { "FirstButton", "" },
+        { "PriorButton", "" },
+        { "NextButton", "" },
+        { "LastButton", "" },
+        { "PrintButton", "&Print Perfume" },
+        { "SearchButton", "&Select" },
+        { "HideShowButton", "Hide details" },
+    };
+    for (const auto& [name, caption] : buttons) {
+        auto* button = component<TBitBtn>(form(), name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->Caption().toStdString(), caption) << name;
+    }
+    for (const auto& [name, caption] :
+         std::vector<std::pair<const char*, const char*>> { { "gbxBrand", "Brand" }, { "gbxSales", "Sales" } }) {
+        auto* box = component<TGroupBox>(form(), name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->Caption().toStdString(), caption);
+        EXPECT_FALSE(box->font().bold()) << name;
+        EXPECT_EQ(box->font().pixelSize(), 11) << name;
+    }
+    for (const char* name :
+         { "Panel1", "Panel2", "PanelList", "PanelSearch", "PanelDetail", "PanelSuppliersList", "Panel4" }) {
+        auto* panel = component<TPanel>(form(), name);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->Caption().isEmpty()) << name;
+    }
+}
+
+TEST_F(MainFormLayout, DetailCaptionsAreBoldAndRightAlignedBesideTheirControls)
+{
+    struct Row
+    {
+        const char* label;
+        const char* control;
+    };
+    const std::vector<Row> rows = {
+        { "lblID", "DBMatID" },
+        { "Label5", "DbMatName" },
+        { "lblOdour", "DbMatOdour" },
+        { "lblCreator", "DbMatCreator" },
+        { "lblDesigner", "DbMatDesigner" },
+        { "lblGlassware", "DbMatGlassware" },
+        { "lblComposition", "DBMatComposition" },
+        { "LabelLiterature", "DBMatLiterature" },
+        { "Label7", "DBEditName" },
+        { "Label8", "DBEditAddress" },
+        { "Label13", "DBEditCity" },
+        { "Label14", "DbEditCountry" },
+        { "Label15", "DBEditPhone" },
+        { "Label17", "DBMaterialType" },
+        { "Label1", "DBMaterialName" },
+        { "Label24", "DBMaterialOdour" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        auto* label = component<TLabel>(form(), r.label);
+        auto* control = component<TControl>(form(), r.control);
+        ASSERT_TRUE(label && control);
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_TRUE(label->Alignment() & Qt::AlignRight);
+        // Level with its control and ending a few pixels left of it.
+        const int gap = control->Left() - (label->Left() + label->Width());
+        EXPECT_GE(gap, 2);
+        EXPECT_LE(gap, 6);
+        EXPECT_GE(label->Top(), control->Top());
+        EXPECT_LE(label->Top() + label->Height(), control->Top() + 22);
+        EXPECT_EQ(label->widget()->parentWidget(), control->widget()->parentWidget());
+    }
+    // "TYPE" stands between the two edits of the first row.
+    auto* type = component<TLabel>(form(), "lblType");
+    ASSERT_NE(type, nullptr);
+    EXPECT_TRUE(type->font().bold());
+    EXPECT_GT(type->Left(), 80 + 49);
+    EXPECT_LE(type->Left() + type->fontMetrics().horizontalAdvance("TYPE"), 163);
+    // The group boxes' captions are bold too.
+    for (const char* name : { "lblBrndSupName", "lblSalesSupPhone" }) {
+        auto* label = component<TLabel>(form(), name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->font().bold()) << name;
+    }
+}
+
+TEST_F(MainFormLayout, AcceleratorLabelsFocusTheirEdits)
+{
+    const std::vector<std::pair<const char*, const char*>> table = {
+        { "SearchLabel", "SearchField" },
+        { "LabelSearchSupplier", "EditSupplierName" },
+    };
+    for (const auto& [labelName, editName] : table) {
+        auto* label = component<TLabel>(form(), labelName);
+        auto* edit = component<TEdit>(form(), editName);
+        ASSERT_TRUE(label && edit);
+        EXPECT_EQ(label->FocusControl(), static_cast<QWidget*>(edit)) << labelName;
+        EXPECT_TRUE(edit->Text().isEmpty());
+    }
+}
+
+TEST_F(MainFormLayout, ToolbarStateAtFirstShow)
+{
+    for (const char* name :
+         { "FirstButton", "PriorButton", "NextButton", "LastButton", "PrintButton", "SearchButton" }) {
+        auto* button = component<TBitBtn>(form(), name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->Enabled()) << name;
+        EXPECT_TRUE(button->Visible()) << name;
+        EXPECT_EQ(button->NumGlyphs(), 2) << name;
+        EXPECT_EQ(button->Glyph().size(), QSize(32, 16)) << name;
+    }
+    auto* hideShow = component<TBitBtn>(form(), "HideShowButton");
+    auto* showBmp = component<TImage>(form(), "ShowBmp");
+    auto* hideBmp = component<TImage>(form(), "HideBmp");
+    ASSERT_TRUE(hideShow && showBmp && hideBmp);
+    EXPECT_FALSE(hideShow->Enabled());
+    EXPECT_EQ(hideShow->NumGlyphs(), 2);
+    EXPECT_FALSE(showBmp->Visible());
+    EXPECT_FALSE(hideBmp->Visible());
+    // The button starts with the hide glyph, and the two glyphs differ.
+    const QImage hideImage = hideBmp->Picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage showImage = showBmp->Picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(hideImage.size(), QSize(32, 16));
+    EXPECT_EQ(showImage.size(), QSize(32, 16));
+    EXPECT_NE(hideImage, showImage);
+    EXPECT_EQ(hideShow->Glyph().toImage().convertToFormat(QImage::Format_ARGB32), hideImage);
+
+    auto* count = component<TLabel>(form(), "lblRecCount");
+    auto* dummy = component<TLabel>(form(), "lblDummy");
+    ASSERT_TRUE(count && dummy);
+    EXPECT_FALSE(count->AutoSize());
+    EXPECT_TRUE(count->Alignment() & Qt::AlignHCenter);
+    EXPECT_FALSE(count->Transparent());
+    EXPECT_FALSE(dummy->Transparent());
+    EXPECT_EQ(count->Color(), dummy->Color());
+    EXPECT_NE(count->Color(), form().palette().color(QPalette::Button));
+    // The count lies in front of the box label.
+    const QObjectList& siblings = count->parent()->children();
+    EXPECT_LT(siblings.indexOf(dummy), siblings.indexOf(count));
+}
+
+TEST_F(MainFormLayout, TabOrder)
+{
+    const std::vector<std::pair<const char*, int>> table = {
+        { "Panel1", 0 },
+        { "MainTabNotebook", 1 },
+        { "FirstButton", 0 },
+        { "PriorButton", 1 },
+        { "NextButton", 2 },
+        { "LastButton", 3 },
+        { "SearchButton", 4 },
+        { "PrintButton", 5 },
+        { "Panel2", 6 },
+        { "PanelList", 0 },
+        { "PanelDetail", 1 },
+        { "dbgPerfume", 2 },
+        { "DBMatID", 0 },
+        { "DBMatType", 1 },
+        { "DbMatName", 2 },
+        { "DBMatComposition", 3 },
+        { "DBMatLiterature", 4 },
+        { "DbMatOdour", 5 },
+        { "DbMatCreator", 6 },
+        { "DbMatDesigner", 7 },
+        { "DbMatGlassware", 8 },
+        { "dbeBrndSupName", 0 },
+        { "dbeBrndSupPhone", 4 },
+        { "dbeSalesSupCity", 2 },
+        { "PanelSuppliersList", 0 },
+        { "SuppliersDetailTabNotebook", 1 },
+        { "EditSupplierName", 0 },
+        { "DBGrid1", 1 },
+        { "DBEditName", 0 },
+        { "DBEditAddress", 1 },
+        { "DBEditCity", 2 },
+        { "DbEditCountry", 3 },
+        { "DBEditPhone", 4 },
+        { "TabDetailsMaterial", 0 },
+        { "MaterialGrid2", 1 },
+        { "DBMaterialType", 0 },
+        { "DBMaterialName", 1 },
+        { "DBMaterialOdour", 2 },
+    };
+    for (const auto& [name, order] : table) {
+        auto* c = component<TControl>(form(), name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->TabOrder(), order) << name;
+    }
+}
+
+TEST_F(MainFormLayout, Notebooks)
+{
+    struct Book
+    {
+        const char* name;
+        int pageIndex;
+        int tabsPerRow;
+        QStringList pages;
+        const char* onClick;
+    };
+    const std::vector<Book> books = {
+        { "MainTabNotebook", 0, 6, { "&Perfumes", "S&uppliers" }, "MainTabNotebookClick" },
+        { "DetailTabNotebook", 1, 5, { "Details", "Suppliers" }, "DetailClick" },
+        { "SuppliersDetailTabNotebook", 1, 5, { "Details", "Perfumes" }, "DetailClick" },
+        { "TabDetailsMaterial", 0, 5, { "Details" }, "" },
+    };
+    for (const Book& b : books) {
+        SCOPED_TRACE(b.name);
+        auto* book = component<TTabbedNotebook>(form(), b.name);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->PageIndex(), b.pageIndex);
+        EXPECT_EQ(book->TabsPerRow(), b.tabsPerRow);
+        EXPECT_EQ(book->Pages(), b.pages);
+        EXPECT_EQ(book->tabBar()->font().pixelSize(), 11);
+        EXPECT_EQ(form().boundHandlerName(b.name, "OnClick"), b.onClick);
+    }
+    // Where each region lives: the two regions of each page are children of that page.
+    auto* main = component<TTabbedNotebook>(form(), "MainTabNotebook");
+    ASSERT_NE(main, nullptr);
+    const std::vector<std::pair<int, std::vector<const char*>>> pages = {
+        { 0, { "PanelList", "PanelDetail", "dbgPerfume" } },
+        { 1, { "PanelSuppliersList", "SuppliersDetailTabNotebook" } },
+    };
+    for (const auto& [index, names] : pages) {
+        for (const char* name : names) {
+            auto* c = component<TControl>(form(), name);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->widget()->parentWidget(), static_cast<QWidget*>(main->Page(index))) << name;
+        }
+    }
+    auto* pane = component<TTabbedNotebook>(form(), "TabDetailsMaterial");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->Visible());
+    EXPECT_EQ(pane->Align(), TAlign::alBottom);
+}
+
+TEST_F(MainFormLayout, Menu)
+{
+    struct Item
+    {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        bool enabled;
+        const char* handler;
+    };
+    struct Top
+    {
+        const char* name;
+        const char* caption;
+        std::vector<Item> items;
+    };
+    const std::vector<Top> menu = {
+        { "File1", "&File", { { "ExitMenu", "E&xit", "", true, "ExitMenuClick" } } },
+        { "ControlMenu",
+          "&View",
+          { { "Materials1", "&Perfumes", "", true, "Materials1Click" },
+            { "Suppliers1", "S&uppliers", "", true, "Suppliers1Click" } } },
+        { "ReportMenu",
+          "&Report",
+          { { "MenuPrintMaterial", "Print &perfume", "", true, "MenuPrintMaterialClick" },
+            { "MenuPrintSupplier", "Print s&upplier", "", false, "MenuPrintSupplierClick" } } },
+        { "HelpMenu",
+          "&Help",
+          { { "Contents1", "&Contents", "F1", true, "Contents1Click" },
+            { "N1", "-", "", true, "" },
+            { "About1", "&About QEL...", "", true, "About1Click" } } },
+    };
+    TMainMenu* bar = form().Menu();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->Count(), int(menu.size()));
+    for (int i = 0; i < bar->Count(); ++i) {
+        const Top& want = menu[size_t(i)];
+        TMenuItem* top = bar->Items(i);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->Name(), want.name);
+        EXPECT_EQ(top->Caption().toStdString(), want.caption);
+        ASSERT_EQ(top->Count(), int(want.items.size())) << want.name;
+        for (int j = 0; j < top->Count(); ++j) {
+            const Item& w = want.items[size_t(j)];
+            TMenuItem* item = top->Items(j);
+            ASSERT_NE(item, nullptr);
+            SCOPED_TRACE(w.name);
+            EXPECT_EQ(item->Name(), w.name);
+            EXPECT_EQ(item->Caption().toStdString(), w.caption);
+            EXPECT_EQ(item->ShortCut(), QKeySequence(QString::fromLatin1(w.shortcut)));
+            EXPECT_EQ(item->Enabled(), w.enabled);
+            EXPECT_EQ(item->isSeparator(), std::string(w.caption) == "-");
+            EXPECT_EQ(form().boundHandlerName(w.name, "OnClick"), w.handler);
+        }
+    }
+}
+
+TEST_F(MainFormLayout, EventBindings)
+{
+    struct Binding
+    {
+        const char* component;
+        const char* event;
+        const char* handler;
+    };
+    const std::vector<Binding> table = {
+        { "MainForm", "OnCreate", "FormCreate" },
+        { "MainForm", "OnResize", "FormResize" },
+        { "FirstButton", "OnClick", "FirstButtonClick" },
+        { "PriorButton", "OnClick", "PriorButtonClick" },
+        { "NextButton", "OnClick", "NextButtonClick" },
+        { "LastButton", "OnClick", "LastButtonClick" },
+        { "PrintButton", "OnClick", "PrintButtonClick" },
+        { "SearchButton", "OnClick", "SearchButtonClick" },
+        { "HideShowButton", "OnClick", "HideShowButtonClick" },
+        { "SearchField", "OnChange", "SearchFieldChange" },
+        { "EditSupplierName", "OnChange", "EditSupplierNameChange" },
+        { "qrySelect", "AfterScroll", "qrySelectAfterScroll" },
+        { "TableSupplierName", "AfterScroll", "TableSupplierNameAfterScroll" },
+        { "TableMaterial", "AfterScroll", "" },
+        { "TableSupLink", "AfterScroll", "" },
+        { "qryBrand", "AfterScroll", "" },
+        { "qrySupLink", "AfterScroll", "" },
+    };
+    for (const Binding& b : table) {
+        EXPECT_EQ(form().boundHandlerName(b.component, b.event), b.handler) << b.component << "." << b.event;
+    }
+}
+
+TEST_F(MainFormLayout, DataAwareControlsAndTheirFields)
+{
+    struct Binding
+    {
+        const char* control;
+        const char* source;
+        const char* field;
+    };
+    const std::vector<Binding> edits = {
+        { "DBMatID", "SourceMaterial", "ID" },
+        { "DBMatType", "SourceMaterial", "Type" },
+        { "DbMatName", "SourceMaterial", "name" },
+        { "DbMatCreator", "SourceMaterial", "Creat1" },
+        { "DbMatDesigner", "SourceMaterial", "Desin1" },
+        { "DbMatGlassware", "SourceMaterial", "Glasw1" },
+        { "dbeBrndSupName", "SourceBrand", "name" },
+        { "dbeBrndSupAddress", "SourceBrand", "address" },
+        { "dbeBrndSupCity", "SourceBrand", "city" },
+        { "dbeBrndSupCountry", "SourceBrand", "country" },
+        { "dbeBrndSupPhone", "SourceBrand", "phone" },
+        { "dbeSalesSupName", "SourceSales", "name" },
+        { "dbeSalesSupAddress", "SourceSales", "address" },
+        { "dbeSalesSupCity", "SourceSales", "city" },
+        { "dbeSalesSupCountry", "SourceSales", "country" },
+        { "dbeSalesSupPhone", "SourceSales", "phone" },
+        { "DBEditName", "SourceSupplierName", "name" },
+        { "DBEditAddress", "SourceSupplierName", "address" },
+        { "DBEditCity", "SourceSupplierName", "city" },
+        { "DbEditCountry", "SourceSupplierName", "country" },
+        { "DBEditPhone", "SourceSupplierName", "phone" },
+        { "DBMaterialType", "SourcePerfumeDetail", "Type" },
+        { "DBMaterialName", "SourcePerfumeDetail", "name" },
+        { "DBMaterialOdour", "SourcePerfumeDetail", "Odour" },
+    };
+    for (const Binding& b : edits) {
+        auto* edit = component<TDBEdit>(form(), b.control);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(edit->DataSource(), nullptr) << b.control;
+        EXPECT_EQ(edit->DataSource()->objectName().toStdString(), b.source) << b.control;
+        EXPECT_EQ(edit->DataField(), b.field) << b.control;
+    }
+    // The perfume page's edits are read-only and do not select their text on focus.
+    for (const char* name : { "DBMatID",
+                              "DBMatType",
+                              "DbMatName",
+                              "DbMatCreator",
+                              "DbMatDesigner",
+                              "DbMatGlassware",
+                              "dbeBrndSupName",
+                              "dbeSalesSupPhone" }) {
+        auto* edit = component<TDBEdit>(form(), name);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isReadOnly()) << name;
+        EXPECT_FALSE(edit->AutoSelect()) << name;
+    }
+    const std::vector<Binding> memos = {
+        { "DBMatComposition", "SourceMaterial", "Composition" },
+        { "DBMatLiterature", "SourceMaterial", "literature" },
+        { "DbMatOdour", "SourceMaterial", "Odour" },
+    };
+    for (const Binding& b : memos) {
+        auto* memo = component<TDBMemo>(form(), b.control);
+        ASSERT_NE(memo, nullptr);
+        ASSERT_NE(memo->DataSource(), nullptr) << b.control;
+        EXPECT_EQ(memo->DataSource()->objectName().toStdString(), b.source) << b.control;
+        EXPECT_EQ(memo->DataField(), b.field) << b.control;
+        EXPECT_TRUE(memo->isReadOnly()) << b.control;
+        EXPECT_EQ(memo->ScrollBars(),
+                  std::string(b.control) == "DBMatLiterature" ? TScrollStyle::ssVertical : TScrollStyle::ssNone)
+            << b.control;
+    }
+}
+
+TEST_F(MainFormLayout, DatasetsAndTheirLinks)
+{
+    auto* mainData = component<TDatabase>(form(), "MainData");
+    ASSERT_NE(mainData, nullptr);
+    EXPECT_EQ(mainData->DatabaseName(), "QEL");
+    EXPECT_EQ(mainData->SessionName(), "Default");
+
+    struct Table
+    {
+        const char* name;
+        const char* tableName;
+        const char* indexName;
+        const char* indexFields;
+        const char* master;
+        const char* masterFields;
+        bool readOnly;
+    };
+    const std::vector<Table> tables = {
+        { "TableSupLink", "MATSUPP.DB", "", "materialid", "SourceMaterial", "ID", false },
+        { "TableSinon", "SYNON.DB", "", "materialid", "SourceMaterial", "ID", true },
+        { "TableMaterial", "Material.Db", "NameOrder", "", "", "", false },
+        { "TableSupLink2", "MatSupp.Db", "", "SupplierId", "SourceSupplierName", "ID", false },
+        { "TableSupplierName", "supplier.DB", "SupName", "", "", "", false },
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        auto* table = component<TTable>(form(), t.name);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->DatabaseName(), "QEL");
+        EXPECT_EQ(table->TableName(), t.tableName);
+        EXPECT_EQ(table->IndexName(), t.indexName);
+        EXPECT_EQ(table->IndexFieldNames(), t.indexFields);
+        EXPECT_EQ(table->MasterSource() ? table->MasterSource()->objectName().toStdString() : "", t.master);
+        EXPECT_EQ(table->MasterFields(), t.masterFields);
+        EXPECT_EQ(table->ReadOnly(), t.readOnly);
+        EXPECT_FALSE(table->Active());
+    }
+
+    for (const char* name : { "qrySelect", "qryBrand", "qrySales", "qrySupLink" }) {
+        auto* query = component<TQuery>(form(), name);
+        ASSERT_NE(query, nullptr);
+        EXPECT_EQ(query->DatabaseName(), "QEL") << name;
+        EXPECT_FALSE(query->Active()) << name;
+        const bool list = std::string(name) == "qrySelect";
+        EXPECT_EQ(query->Filtered(), list) << name;
+        EXPECT_EQ(query->FilterCaseInsensitive(), list) << name;
+        EXPECT_TRUE(query->Filter().empty()) << name;
+    }
+
+    struct Source
+    {
+        const char* name;
+        const char* dataSet;
+        bool autoEdit;
+    };
+    const std::vector<Source> sources = {
+        { "SourceSelect", "qrySelect", true },
+        { "SourceMaterial", "qrySelect", false },
+        { "SourceBrand", "qryBrand", true },
+        { "SourceSales", "qrySales", true },
+        { "SourceSupplierName", "TableSupplierName", false },
+        { "SourcePerfumeDetail", "qrySupLink", true },
+    };
+    for (const Source& s : sources) {
+        auto* source = component<TDataSource>(form(), s.name);
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(source->DataSet(), nullptr) << s.name;
+        EXPECT_EQ(source->DataSet()->objectName().toStdString(), s.dataSet) << s.name;
+        EXPECT_EQ(source->AutoEdit(), s.autoEdit) << s.name;
+    }
+
+    auto* print = component<TPrintDialog>(form(), "MainPrintDialog");
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->Copies(), 1);
+}
+
+TEST_F(MainFormLayout, Grids)
+{
+    const TGridOptions listOptions
+        = dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
+    struct Grid
+    {
+        const char* name;
+        const char* source;
+        TGridOptions options;
+        std::vector<std::string> designColumns;
+    };
+    const std::vector<Grid> grids = {
+        // The perfume list keeps the grid's default options and has no columns of its own.
+        { "dbgPerfume", "SourceSelect", TDBGrid::defaultOptions, {} },
+        { "DBGrid1", "SourceSupplierName", listOptions, { "Name" } },
+        { "MaterialGrid2", "SourcePerfumeDetail", listOptions, {} },
+    };
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        auto* grid = component<TDBGrid>(form(), g.name);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(grid->DataSource(), nullptr);
+        EXPECT_EQ(grid->DataSource()->objectName().toStdString(), g.source);
+        EXPECT_EQ(grid->Options(), g.options);
+        ASSERT_EQ(grid->ColumnCount(), int(g.designColumns.size()));
+        for (size_t i = 0; i < g.designColumns.size(); ++i) {
+            EXPECT_EQ(grid->Columns(int(i))->FieldName(), g.designColumns[i]);
+            // Titled with the field's name.
+            EXPECT_EQ(grid->Columns(int(i))->Title().toStdString(), g.designColumns[i]);
+        }
+    }
+}
+
+// Tab walks the perfume "Details" page in the designed order: Composition and Literature come
+// before Odour although they lie below it.
+TEST_F(MainFormLayout, TabKeyWalksThePerfumeDetailsInDesignedOrder)
+{
+    auto* main = component<TTabbedNotebook>(form(), "MainTabNotebook");
+    auto* details = component<TTabbedNotebook>(form(), "DetailTabNotebook");
+    ASSERT_TRUE(main && details);
+    main->SetPageIndex(0);
+    details->SetPageIndex(0);
+    form().Show();
+    QApplication::setActiveWindow(&form());
+    QApplication::processEvents();
+
+    const std::vector<const char*> order
+        = { "DBMatID",    "DBMatType",    "DbMatName",     "DBMatComposition", "DBMatLiterature",
+            "DbMatOdour", "DbMatCreator", "DbMatDesigner", "DbMatGlassware" };
+    auto* first = component<TDBEdit>(form(), order.front());
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(first));
+    for (size_t i = 1; i < order.size(); ++i) {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr);
+        // Memos take Tab as a focus move, not as text (their tabChangesFocus).
+        QTest::keyClick(from, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[i]) << "after " << order[i - 1];
+    }
+    form().Hide();
+}
+
+TEST_F(MainFormLayout, Screenshots)
+{
+    auto* main = component<TTabbedNotebook>(form(), "MainTabNotebook");
+    auto* details = component<TTabbedNotebook>(form(), "DetailTabNotebook");
+    auto* supplierDetails = component<TTabbedNotebook>(form(), "SuppliersDetailTabNotebook");
+    ASSERT_TRUE(main && details && supplierDetails);
+    form().Show();
+    struct Shot
+    {
+        int page;
+        int detail;
+        const char* name;
+    };
+    const std::vector<Shot> shots = {
+        { 0, 0, "MainForm-perfumes-details" },
+        { 0, 1, "MainForm-perfumes-suppliers" },
+        { 1, 0, "MainForm-suppliers-details" },
+        { 1, 1, "MainForm-suppliers-perfumes" },
+    };
+    for (const Shot& s : shots) {
+        main->SetPageIndex(s.page);
+        (s.page == 0 ? details : supplierDetails)->SetPageIndex(s.detail);
+        QApplication::processEvents();
+        EXPECT_EQ(main->PageIndex(), s.page);
+        saveScreenshot(&form(), QString::fromLatin1(s.name));
+    }
+    main->SetPageIndex(0);
+    details->SetPageIndex(0);
+    supplierDetails->SetPageIndex(0);
+    form().Hide();
+}
+
+} // namespace

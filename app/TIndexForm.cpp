@@ -2,13 +2,18 @@
 #include "app/TIndexForm.h"
 
 #include "app/TMainForm.h"
+#include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/FileLookup.h"
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/SharingLock.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TBevel.h"
 #include "platform/ui/TLabel.h"
 #include "platform/ui/TPanel.h"
 
 #include <array>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -80,7 +85,7 @@ bool extensionMatches(std::string_view pattern, std::string_view extension)
 void deleteCatalogueIndexFiles(const std::filesystem::path& dir, const std::string& mask)
 {
     const std::string_view pattern = std::string_view(mask).substr(mask.find('.') + 1);
-    std::vector<std::filesystem::path> doomed;
+    std::map<std::string, std::vector<std::filesystem::path>> doomed; // by table
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         const std::size_t dot = name.rfind('.');
@@ -89,21 +94,30 @@ void deleteCatalogueIndexFiles(const std::filesystem::path& dir, const std::stri
         }
         const std::string_view base = std::string_view(name).substr(0, dot);
         const std::string_view extension = std::string_view(name).substr(dot + 1);
-        bool ofCatalogue = false;
         for (const char* table : catalogueTables) {
-            ofCatalogue = ofCatalogue || equalNoCase(base, table);
-        }
-        if (ofCatalogue && extensionMatches(pattern, extension)) {
-            doomed.push_back(entry.path());
+            if (equalNoCase(base, table) && extensionMatches(pattern, extension)) {
+                doomed[table].push_back(entry.path());
+            }
         }
     }
-    for (const auto& file : doomed) {
-        std::error_code ec;
-        const auto perms = std::filesystem::status(file, ec).permissions();
-        if (ec || (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
-            continue; // read-only: left in place
+    for (const auto& [table, files] : doomed) {
+        // A table that another program holds keeps its files: they are in use.
+        paradox::SharingLock hold;
+        if (const auto dbFile = paradox::findFileNoCase(dir, table + ".db")) {
+            try {
+                hold = paradox::SharingLock::exclusive(data::Session().NetFileDir(), *dbFile);
+            } catch (const paradox::ParadoxError&) {
+                continue;
+            }
         }
-        std::filesystem::remove(file, ec); // a file that cannot go stays, without a message
+        for (const auto& file : files) {
+            std::error_code ec;
+            const auto perms = std::filesystem::status(file, ec).permissions();
+            if (ec || (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+                continue; // read-only: left in place
+            }
+            std::filesystem::remove(file, ec); // a file that cannot go stays, without a message
+        }
     }
 }
 

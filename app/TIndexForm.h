@@ -51,8 +51,8 @@ extern TIndexForm* IndexForm;
 
 // Deletes the files in dir named after a catalogue table (MATERIAL, SUPPLIER, MATSUPP, SYNON)
 // whose extension matches mask ("*.px", "*.x??": '?' is any one character), all without regard
-// to case. A read-only file is left in place. Throws std::filesystem::filesystem_error when
-// the directory cannot be listed.
+// to case. A read-only file, and the files of a table that another holder has open, are left
+// in place. Throws std::filesystem::filesystem_error when the directory cannot be listed.
 void deleteCatalogueIndexFiles(const std::filesystem::path& dir, const std::string& mask);
 
 } // namespace qel::app

@@ -2,11 +2,13 @@
 // tool as the peer for the statements.
 // Builds a synthetic catalogue of 100,000 perfumes in a temporary folder and times, in one run:
 // adding the index "nameorder"; connecting and opening the main window's five tables plus the
-// all-records statement on the perfume list; one quick-filter setting; a brand and a sales
+// all-records statement on the perfume list (and the same statement again, once the tables'
+// text is decoded, also through local SQL alone); one quick-filter setting; a brand and a sales
 // statement; the four-criteria statement; FindNearest on the name index. It then writes the same
 // records into a SQLite file, runs the same statements in the sqlite3 tool (.timer on) and
 // prints the ratios. Asserts nothing.
 // Usage: data_bench [PERFUMES] [SQLITE3-PROGRAM]
+#include "platform/data/LocalSql.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TQuery.h"
@@ -58,7 +60,7 @@ std::string brandStatement(const std::string& letter, int id)
 {
     return "Select m1.ID,m1.Name,m1.Address,m1.City,m1.Country,m1.Phone from Supplier m1, MatSupp m2 where m1.ID = "
            "m2.SupplierID and m2.SupplierType = '"
-           + letter + "' and m2.MaterialID = " + std::to_string(id);
+        + letter + "' and m2.MaterialID = " + std::to_string(id);
 }
 
 const std::string AllRecords = "SELECT * FROM Material ORDER BY Name";
@@ -114,22 +116,30 @@ void writeSqliteFile(const fs::path& file, const qel::tools::CatalogueData& data
     };
     for (const auto& p : data.perfumes) {
         insert("INSERT INTO Material VALUES(?,?,?,?,?,?,?,?,?,?)",
-               {p.name, p.type, p.odour, p.creator, p.designer, p.glassware, p.composition, p.literature, p.materialCode},
-               {p.id});
+               { p.name,
+                 p.type,
+                 p.odour,
+                 p.creator,
+                 p.designer,
+                 p.glassware,
+                 p.composition,
+                 p.literature,
+                 p.materialCode },
+               { p.id });
     }
     for (const auto& s : data.suppliers) {
-        insert("INSERT INTO Supplier VALUES(?,?,?,?,?,?)", {s.name, s.address, s.city, s.country, s.phone}, {s.id});
+        insert("INSERT INTO Supplier VALUES(?,?,?,?,?,?)", { s.name, s.address, s.city, s.country, s.phone }, { s.id });
     }
     for (const auto& l : data.links) {
-        insert("INSERT INTO MatSupp VALUES(?,?,?)", {l.supplierType}, {l.materialId, l.supplierId});
+        insert("INSERT INTO MatSupp VALUES(?,?,?)", { l.supplierType }, { l.materialId, l.supplierId });
     }
     exec("COMMIT");
     sqlite3_close(db);
 }
 
 // Runs the script in the sqlite3 tool and returns its "Run Time: real" figures in ms, in order.
-std::vector<double> runPeer(const std::string& program, const fs::path& dbFile, const fs::path& dir,
-                            const std::vector<std::string>& lines)
+std::vector<double>
+runPeer(const std::string& program, const fs::path& dbFile, const fs::path& dir, const std::vector<std::string>& lines)
 {
     const fs::path script = dir / "peer.sql";
     const fs::path output = dir / "peer.out";
@@ -140,8 +150,8 @@ std::vector<double> runPeer(const std::string& program, const fs::path& dbFile, 
             out << l << "\n";
         }
     }
-    const std::string command =
-        program + " '" + dbFile.string() + "' < '" + script.string() + "' > '" + output.string() + "' 2>&1";
+    const std::string command
+        = program + " '" + dbFile.string() + "' < '" + script.string() + "' > '" + output.string() + "' 2>&1";
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "peer failed: %s\n", command.c_str());
         return {};
@@ -195,27 +205,27 @@ int main(int argc, char** argv)
             TTable t;
             t.SetDatabaseName(dir.string());
             t.SetTableName("supplier.DB");
-            t.AddIndex("supname", "Name", {TIndexOption::ixCaseInsensitive});
+            t.AddIndex("supname", "Name", { TIndexOption::ixCaseInsensitive });
             t.SetTableName("MatSupp.Db");
-            t.AddIndex("supplierlink", "SupplierID;MaterialID", {TIndexOption::ixCaseInsensitive});
+            t.AddIndex("supplierlink", "SupplierID;MaterialID", { TIndexOption::ixCaseInsensitive });
         }
         double addIndexMs = 0;
         {
             TTable t;
             t.SetDatabaseName(dir.string());
             t.SetTableName("Material.Db");
-            addIndexMs = timeMs([&] { t.AddIndex("nameorder", "Name;ID", {TIndexOption::ixCaseInsensitive}); });
+            addIndexMs = timeMs([&] { t.AddIndex("nameorder", "Name;ID", { TIndexOption::ixCaseInsensitive }); });
         }
 
         TDatabase mainData;
         mainData.SetDatabaseName("QEL");
-        mainData.Params() = {"Path=" + dir.string()};
+        mainData.Params() = { "Path=" + dir.string() };
         TQuery qrySelect, qryBrand, qrySales;
-        for (TQuery* q : {&qrySelect, &qryBrand, &qrySales}) {
+        for (TQuery* q : { &qrySelect, &qryBrand, &qrySales }) {
             q->SetDatabaseName("QEL");
         }
         qrySelect.SetFiltered(true);
-        qrySelect.SetFilterOptions({TFilterOption::foCaseInsensitive});
+        qrySelect.SetFilterOptions({ TFilterOption::foCaseInsensitive });
         TTable TableSupLink, TableSinon, TableMaterial, TableSupLink2, TableSupplierName;
         TDataSource SourceMaterial, SourceSupplierName;
         SourceMaterial.SetDataSet(&qrySelect);
@@ -230,11 +240,11 @@ int main(int argc, char** argv)
             const char* masterFields;
         };
         const Setup setups[] = {
-            {&TableSupLink, "MATSUPP.DB", "", "materialid", &SourceMaterial, "ID"},
-            {&TableSinon, "SYNON.DB", "", "materialid", &SourceMaterial, "ID"},
-            {&TableMaterial, "Material.Db", "NameOrder", "", nullptr, ""},
-            {&TableSupLink2, "MatSupp.Db", "", "SupplierId", &SourceSupplierName, "ID"},
-            {&TableSupplierName, "supplier.DB", "SupName", "", nullptr, ""},
+            { &TableSupLink, "MATSUPP.DB", "", "materialid", &SourceMaterial, "ID" },
+            { &TableSinon, "SYNON.DB", "", "materialid", &SourceMaterial, "ID" },
+            { &TableMaterial, "Material.Db", "NameOrder", "", nullptr, "" },
+            { &TableSupLink2, "MatSupp.Db", "", "SupplierId", &SourceSupplierName, "ID" },
+            { &TableSupplierName, "supplier.DB", "SupName", "", nullptr, "" },
         };
         for (const Setup& s : setups) {
             s.table->SetDatabaseName("QEL");
@@ -256,6 +266,8 @@ int main(int argc, char** argv)
         const double tablesMs = msSince(openStart);
         const double listMs = timeMs([&] { runQuery(qrySelect, AllRecords); });
         const double openMs = msSince(openStart);
+        const double listAgainMs = timeMs([&] { runQuery(qrySelect, AllRecords); });
+        const double sqlAloneMs = timeMs([&] { (void)LocalSql::of(mainData).query(AllRecords); });
 
         const double filterMs = timeMs([&] { qrySelect.SetFilter("Name = 'mar*'"); });
         const int filtered = qrySelect.RecordCount();
@@ -282,14 +294,18 @@ int main(int argc, char** argv)
         std::vector<double> seeks;
         for (int i = 0; i < 200; ++i) {
             const std::string name = data.perfumes[rng() % data.perfumes.size()].name;
-            seeks.push_back(timeMs([&] { TableMaterial.FindNearest({name}); }));
+            seeks.push_back(timeMs([&] { TableMaterial.FindNearest({ name }); }));
         }
 
         std::printf("\nours (ms)\n");
         std::printf("  AddIndex nameorder                     %8.1f\n", addIndexMs);
         std::printf("  open five tables                       %8.1f\n", tablesMs);
-        std::printf("  all-records statement (first list)     %8.1f  (%d rows)\n", listMs, qrySelect.RecordCount() ? perfumes : 0);
+        std::printf("  all-records statement (first list)     %8.1f  (%d rows)\n",
+                    listMs,
+                    qrySelect.RecordCount() ? perfumes : 0);
         std::printf("  open plus first list                   %8.1f  goal < 300\n", openMs);
+        std::printf(
+            "  all-records statement again            %8.1f  (local SQL alone %.1f)\n", listAgainMs, sqlAloneMs);
         std::printf("  quick filter Name = 'mar*'             %8.2f  (%d rows) goal < 2\n", filterMs, filtered);
         std::printf("  filter back to empty                   %8.2f\n", unfilterMs);
         std::printf("  brand statement, first / median        %8.2f / %.2f  goal < 2\n", brandColdMs, median(brand));
@@ -309,19 +325,20 @@ int main(int argc, char** argv)
             brandLine += brandStatement("B", ids[i]) + "; ";
             salesLine += brandStatement("S", ids[i]) + "; ";
         }
-        const auto peer = runPeer(sqlite3Program,
-                                  peerFile,
-                                  dir,
-                                  {AllRecords + ";", brandLine, salesLine, repeat(Criteria, 5)});
+        const auto peer
+            = runPeer(sqlite3Program, peerFile, dir, { AllRecords + ";", brandLine, salesLine, repeat(Criteria, 5) });
         if (peer.size() == 4) {
             const double peerList = peer[0];
             const double peerBrand = peer[1] / reps;
             const double peerSales = peer[2] / reps;
             const double peerCriteria = peer[3] / 5;
-            std::printf("\npeer: %s (.timer on, output to /dev/null) (ms)         ours / peer\n", sqlite3Program.c_str());
+            std::printf("\npeer: %s (.timer on, output to /dev/null) (ms)         ours / peer\n",
+                        sqlite3Program.c_str());
             std::printf("  all-records statement                  %8.1f   %6.2f\n", peerList, listMs / peerList);
-            std::printf("  brand statement, mean                  %8.3f   %6.2f\n", peerBrand, median(brand) / peerBrand);
-            std::printf("  sales statement, mean                  %8.3f   %6.2f\n", peerSales, median(sales) / peerSales);
+            std::printf(
+                "  brand statement, mean                  %8.3f   %6.2f\n", peerBrand, median(brand) / peerBrand);
+            std::printf(
+                "  sales statement, mean                  %8.3f   %6.2f\n", peerSales, median(sales) / peerSales);
             std::printf("  criteria statement, mean               %8.1f   %6.2f  goal < 2\n",
                         peerCriteria,
                         median(criteria) / peerCriteria);

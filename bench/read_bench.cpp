@@ -3,7 +3,7 @@
 // Builds a synthetic catalogue of 100,000 perfumes in a temporary folder, then prints, for
 // MATERIAL.DB: our time and pxlib's to read every record's non-memo fields, our time with the
 // memos included, and the time to read the files raw (into memory, touching every byte), with
-// the ratios. Each figure is the best of several runs. Asserts nothing.
+// the ratios. Each figure is the best of five interleaved rounds. Asserts nothing.
 // Usage: read_bench [PERFUMES]
 extern "C" {
 #include <paradox.h>
@@ -62,9 +62,7 @@ std::size_t readOurs(const fs::path& db, bool memos)
     return touched;
 }
 
-void quiet(pxdoc_t*, int, const char*, void*)
-{
-}
+void quiet(pxdoc_t*, int, const char*, void*) { }
 
 std::size_t readPxlib(const fs::path& db)
 {
@@ -144,25 +142,33 @@ int main(int argc, char** argv)
                 static_cast<std::uintmax_t>(fs::file_size(mb)));
 
     PX_boot();
-    const int runs = 5;
-    const double ours = bestSeconds(runs, [&] { return readOurs(db, false); });
-    const double theirs = bestSeconds(runs, [&] { return readPxlib(db); });
-    const double oursMemo = bestSeconds(runs, [&] { return readOurs(db, true); });
-    const double raw = bestSeconds(runs, [&] { return readRaw({db, mb}); });
-    const double rawDb = bestSeconds(runs, [&] { return readRaw({db}); });
+    // Rounds interleave the measurements so that a busy machine hurts them all alike.
+    double ours = 1e30;
+    double theirs = 1e30;
+    double oursMemo = 1e30;
+    double openOnly = 1e30;
+    double raw = 1e30;
+    double rawDb = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        ours = std::min(ours, bestSeconds(1, [&] { return readOurs(db, false); }));
+        theirs = std::min(theirs, bestSeconds(1, [&] { return readPxlib(db); }));
+        oursMemo = std::min(oursMemo, bestSeconds(1, [&] { return readOurs(db, true); }));
+        openOnly = std::min(openOnly, bestSeconds(1, [&] { return ParadoxTable::open(db, Password)->recordCount(); }));
+        raw = std::min(raw, bestSeconds(1, [&] { return readRaw({ db, mb }); }));
+        rawDb = std::min(rawDb, bestSeconds(1, [&] { return readRaw({ db }); }));
+    }
     PX_shutdown();
 
     std::printf("ours, non-memo fields:        %8.1f ms\n", ours * 1e3);
-    std::printf("pxlib, non-memo fields:       %8.1f ms   pxlib / ours = %.2f (goal >= 3)\n",
-                theirs * 1e3,
-                theirs / ours);
+    std::printf(
+        "pxlib, non-memo fields:       %8.1f ms   pxlib / ours = %.2f (goal >= 3)\n", theirs * 1e3, theirs / ours);
     std::printf("ours, memos included:         %8.1f ms\n", oursMemo * 1e3);
+    std::printf("ours, open() alone:           %8.1f ms\n", openOnly * 1e3);
     std::printf("raw read of .DB + .MB:        %8.1f ms   ours with memos / raw = %.2f (goal <= 4)\n",
                 raw * 1e3,
                 oursMemo / raw);
-    std::printf("raw read of .DB alone:        %8.1f ms   ours without memos / raw .DB = %.2f\n",
-                rawDb * 1e3,
-                ours / rawDb);
+    std::printf(
+        "raw read of .DB alone:        %8.1f ms   ours without memos / raw .DB = %.2f\n", rawDb * 1e3, ours / rawDb);
     fs::remove_all(dir);
     return 0;
 }

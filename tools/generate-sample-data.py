@@ -136,6 +136,16 @@ MOODS = [
     "Crisp {top}, a green {heart} heart, and a mossy, slightly salty base.",
     "A soliflore built around {heart}, honest and unshowy.",
     "Warm spices over {heart}; the base of {base} is noticeably animalic.",
+    "{Top} in the opening, bright but brief; what stays is a soft haze of {base}.",
+    "An elegant {fam}, built like a piece of tailoring: {heart} at the centre, nothing superfluous.",
+    "Rich and slightly old-fashioned. The {heart} accord is generous, the base of {base} almost waxy.",
+    "Cool and luminous, with {top} and a watery {heart} heart; one of the lighter {fam} scents of its decade.",
+    "Starts loud with {top}, calms down quickly, and ends as a skin scent of {base}.",
+    "A study in {heart}: green at first, then honeyed, finally powdery.",
+    "Resinous and dark; {base} dominates from the first minute, lifted only a little by {top}.",
+    "Playful and fruity, a {fam} for daytime, with {heart} and a light musky trail.",
+    "Austere at first sniff, it warms up on the skin and reveals {heart} over {base}.",
+    "The composition rests on a contrast between {top} and {base}, held together by {heart}.",
 ]
 
 FEMININE = ["Nuit", "Fleur", "Soie", "Lune", "Ombre", "Brume", "Aube", "Étoile", "Pluie", "Rose", "Poudre"]
@@ -215,6 +225,11 @@ def odour(fam, top, heart, base):
             "It was sold mainly in the south of Europe.",
             "The later bottlings lose some of the moss.",
             "Worn by men and women alike.",
+            "The first bottlings carry a paper label, later ones a gilded one.",
+            "Sold for a while in a travel flacon with a leather case.",
+            "Its success in Latin America outlasted that in Europe.",
+            "A favourite of the house's founder, who wore it until the end of his life.",
+            "The formula was changed twice after the original launch.",
             "The extrait is noticeably darker than the eau de toilette.",
         ])
     return s
@@ -233,7 +248,7 @@ def literature(fam, firm, year):
     n = R.choice([0, 1, 1, 2, 2, 3, 4])
     out = []
     for _ in range(n):
-        y = year + R.randint(0, 40)
+        y = min(year + R.randint(0, 40), 2001)
         p = R.randint(9, 380)
         out.append(R.choice(BOOKS).format(y=y, p=p, q=p + R.randint(1, 6), v=R.randint(2, 60), fam=fam, firm=firm))
     return "\n".join(out)
@@ -319,10 +334,11 @@ def main(out_dir):
         for s in sellers:
             links.append((pid, s, "S"))
         if R.random() < 0.18:
-            for pos in range(1, R.randint(1, 3) + 1):
-                synonyms.append((pid, pos, name.upper() if pos == 1 else name + " (" + R.choice(
-                    ["export", "US market", "first edition", "travel size", "Japan"]) + ")",
-                    R.choice(["export name", "former name", "catalogue name", "trade name", ""])))
+            count = R.randint(1, 3)
+            suffixes = R.sample(["export", "US market", "first edition", "travel size", "Japan", "Spain"], count)
+            for pos in range(1, count + 1):
+                synonyms.append((pid, pos, name.upper() if pos == 1 else name + " (" + suffixes[pos - 1] + ")",
+                                 R.choice(["export name", "former name", "catalogue name", "trade name", ""])))
 
     # Fixed cases that the catalogue must show.
     special = [

@@ -1,6 +1,6 @@
 // make-sample-catalogue: writes a perfume catalogue as the four password-protected Paradox
 // tables MATERIAL.DB, SUPPLIER.DB, MATSUPP.DB and SYNON.DB with their memo and primary index
-// files, then adds the catalogue's secondary indexes.
+// files, then adds the catalogue's nine indexes through the dataset layer's AddIndex.
 // Usage: make-sample-catalogue DIR [--perfumes N] [--sample SOURCEDIR] [--no-indexes]
 //   without --perfumes: the sample catalogue from the source files (sample/*.tsv)
 //   --perfumes N: a synthetic catalogue of N perfumes (about N/10 firms, 1-4 links each)
@@ -8,6 +8,8 @@
 // The tables' password is the table password setting (QEL_TABLE_PASSWORD or the password
 // file); without one the tool refuses to run. Exit status 0 on success, 1 on any error, 2 on
 // bad arguments.
+#include "platform/data/TSession.h"
+#include "platform/data/TTable.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/TablePassword.h"
 #include "tools/support/CatalogueWriter.h"
@@ -31,40 +33,65 @@ struct IndexAddition
     const char* table;
     const char* name;
     const char* fields;
-    bool primary; // the table's own key order; the others are case-insensitive
+    bool primary; // the table's key order; the others are case-insensitive secondary indexes
 };
 
 constexpr IndexAddition CatalogueIndexes[] = {
-    {"SUPPLIER.DB", "primary", "ID", true},
-    {"SUPPLIER.DB", "supname", "Name", false},
-    {"SYNON.DB", "primary", "MaterialID;Pos", true},
-    {"SYNON.DB", "linkmaterial", "MaterialID;Pos;SF", false},
-    {"MATSUPP.DB", "primary", "MaterialID;SupplierID", true},
-    {"MATSUPP.DB", "supplierlink", "SupplierID;MaterialID", false},
-    {"MATERIAL.DB", "primary", "ID", true},
-    {"MATERIAL.DB", "CASOrder", "ID", false},
-    {"MATERIAL.DB", "nameorder", "Name;ID", false},
+    { "SUPPLIER.DB", "primary", "ID", true },
+    { "SUPPLIER.DB", "supname", "Name", false },
+    { "SYNON.DB", "primary", "MaterialID;Pos", true },
+    { "SYNON.DB", "linkmaterial", "MaterialID;Pos;SF", false },
+    { "MATSUPP.DB", "primary", "MaterialID;SupplierID", true },
+    { "MATSUPP.DB", "supplierlink", "SupplierID;MaterialID", false },
+    { "MATERIAL.DB", "primary", "ID", true },
+    { "MATERIAL.DB", "CASOrder", "ID", false },
+    { "MATERIAL.DB", "nameorder", "Name;ID", false },
 };
 
-// The place where the secondary indexes are added to the closed tables. The primary indexes
-// are written with the tables; the case-insensitive ones need the dataset layer's AddIndex,
-// which this tool does not call yet. Returns false when some index is missing.
-bool addCatalogueIndexes(const fs::path& directory)
+// Adds the nine indexes to the closed tables, in the order the program's index rebuild adds
+// them, through the dataset layer (the primary ones replace the .PX written with each table).
+void addCatalogueIndexes(const fs::path& directory, const std::string& password)
 {
-    bool complete = true;
+    qel::data::Session().AddPassword(password);
+    qel::data::TTable table;
+    table.SetDatabaseName(directory.string());
     for (const auto& index : CatalogueIndexes) {
-        if (index.primary) {
-            continue; // written with the table as its .PX
-        }
-        std::fprintf(stderr,
-                     "make-sample-catalogue: index %s (%s) of %s not built: secondary indexes are added by the "
-                     "program's index rebuild\n",
-                     index.name,
-                     index.fields,
-                     (directory / index.table).c_str());
-        complete = false;
+        table.SetTableName(index.table);
+        table.AddIndex(index.name,
+                       index.fields,
+                       index.primary ? qel::data::TIndexOptions { qel::data::TIndexOption::ixPrimary }
+                                     : qel::data::TIndexOptions { qel::data::TIndexOption::ixCaseInsensitive });
     }
-    return complete;
+}
+
+std::string lowerAscii(std::string s)
+{
+    for (auto& c : s) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return s;
+}
+
+// Removes the index and validity files of the four tables from an earlier run, so that the
+// indexes added afterwards are the only ones (an old .XG0 would otherwise push a new index to
+// .XG1 and keep stale entries).
+void removeOldIndexFiles(const fs::path& directory)
+{
+    std::vector<fs::path> doomed;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string stem = lowerAscii(entry.path().stem().string());
+        const std::string ext = lowerAscii(entry.path().extension().string());
+        const bool ours = stem == "material" || stem == "supplier" || stem == "matsupp" || stem == "synon";
+        const bool index = ext == ".px" || ext == ".val" || (ext.size() == 4 && (ext[1] == 'x' || ext[1] == 'y'));
+        if (ours && index && entry.is_regular_file()) {
+            doomed.push_back(entry.path());
+        }
+    }
+    for (const auto& p : doomed) {
+        fs::remove(p);
+    }
 }
 
 int usage()
@@ -127,12 +154,13 @@ int main(int argc, char** argv)
             data = qel::tools::loadSampleSource(sampleDir);
         }
         fs::create_directories(directory);
+        removeOldIndexFiles(directory);
         const auto written = qel::tools::writeCatalogue(directory, data, password);
         for (const auto& t : written) {
             std::printf("%s: %zu records\n", t.dbFile.c_str(), t.recordCount);
         }
         if (indexes) {
-            addCatalogueIndexes(directory);
+            addCatalogueIndexes(directory, password);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-sample-catalogue: %s\n", e.what());

@@ -17,7 +17,7 @@ struct Token
 {
     Tok kind;
     std::string text; // Name: field name; String/Number: constant; Op: operator
-    std::size_t pos;  // offset in the filter text, for messages
+    std::size_t pos; // offset in the filter text, for messages
 };
 
 // Deep nesting would exhaust the stack; no real filter comes near this.
@@ -84,7 +84,7 @@ std::vector<Token> tokenize(const std::string& text)
                 }
                 value += text[i++];
             }
-            out.push_back({Tok::String, std::move(value), start});
+            out.push_back({ Tok::String, std::move(value), start });
         } else if (c == '[' || c == '"') {
             const char close = c == '[' ? ']' : '"';
             const std::size_t end = text.find(close, i + 1);
@@ -95,13 +95,13 @@ std::vector<Token> tokenize(const std::string& text)
             if (name.empty()) {
                 fail(text, "empty field name", start);
             }
-            out.push_back({Tok::Name, std::move(name), start});
+            out.push_back({ Tok::Name, std::move(name), start });
             i = end + 1;
         } else if (c == '(') {
-            out.push_back({Tok::LParen, "(", start});
+            out.push_back({ Tok::LParen, "(", start });
             ++i;
         } else if (c == ')') {
-            out.push_back({Tok::RParen, ")", start});
+            out.push_back({ Tok::RParen, ")", start });
             ++i;
         } else if (c == '=' || c == '<' || c == '>') {
             std::string op(1, static_cast<char>(c));
@@ -109,13 +109,14 @@ std::vector<Token> tokenize(const std::string& text)
                 op += text[i + 1];
             }
             i += op.size();
-            out.push_back({Tok::Op, std::move(op), start});
-        } else if (std::isdigit(c) || ((c == '-' || c == '+') && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+            out.push_back({ Tok::Op, std::move(op), start });
+        } else if (std::isdigit(c)
+                   || ((c == '-' || c == '+') && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
             ++i;
             while (i < n && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) {
                 ++i;
             }
-            out.push_back({Tok::Number, text.substr(start, i - start), start});
+            out.push_back({ Tok::Number, text.substr(start, i - start), start });
         } else if (isNameChar(c)) {
             while (i < n && isNameChar(static_cast<unsigned char>(text[i]))) {
                 ++i;
@@ -129,12 +130,12 @@ std::vector<Token> tokenize(const std::string& text)
             } else if (equalsNoCase(word, "not")) {
                 kind = Tok::Not;
             }
-            out.push_back({kind, std::move(word), start});
+            out.push_back({ kind, std::move(word), start });
         } else {
             fail(text, std::string("unexpected character '") + static_cast<char>(c) + "'", start);
         }
     }
-    out.push_back({Tok::End, "", n});
+    out.push_back({ Tok::End, "", n });
     return out;
 }
 
@@ -223,7 +224,10 @@ private:
             return inner;
         }
         if (t.kind != Tok::Name) {
-            fail(m_text, t.kind == Tok::End ? std::string("expression expected") : "field name expected before '" + t.text + "'", t.pos);
+            fail(m_text,
+                 t.kind == Tok::End ? std::string("expression expected")
+                                    : "field name expected before '" + t.text + "'",
+                 t.pos);
         }
         FilterExpression::Node node;
         node.field = t.text;
@@ -232,8 +236,8 @@ private:
             fail(m_text, "comparison operator expected after " + t.text, op.pos);
         }
         using Op = FilterExpression::Op;
-        static const std::pair<const char*, Op> ops[] = {
-            {"=", Op::Eq}, {"<>", Op::Ne}, {"<", Op::Lt}, {">", Op::Gt}, {"<=", Op::Le}, {">=", Op::Ge}};
+        static const std::pair<const char*, Op> ops[] = { { "=", Op::Eq }, { "<>", Op::Ne }, { "<", Op::Lt },
+                                                          { ">", Op::Gt }, { "<=", Op::Le }, { ">=", Op::Ge } };
         bool known = false;
         for (const auto& [name, value] : ops) {
             if (op.text == name) {
@@ -253,6 +257,13 @@ private:
         }
         node.constant = constant.text;
         node.constantIsNumber = parseNumber(node.constant, node.number);
+        node.constantIsAscii = std::all_of(
+            node.constant.begin(), node.constant.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (node.constantIsAscii) {
+            for (char c : node.constant) {
+                node.foldedConstant += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
         return add(std::move(node));
     }
 
@@ -310,8 +321,20 @@ int compareText(std::string_view a, std::string_view b, bool ci, bool prefixOnly
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        const char32_t x = foldCase(nextCodePoint(a, i));
-        const char32_t y = foldCase(nextCodePoint(b, j));
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[j]);
+        char32_t x;
+        char32_t y;
+        if (ca < 0x80 && cb < 0x80) {
+            // ASCII on both sides, the common case: no decoding needed.
+            x = foldCase(ca);
+            y = foldCase(cb);
+            ++i;
+            ++j;
+        } else {
+            x = foldCase(nextCodePoint(a, i));
+            y = foldCase(nextCodePoint(b, j));
+        }
         if (x != y) {
             return x < y ? -1 : 1;
         }
@@ -320,6 +343,25 @@ int compareText(std::string_view a, std::string_view b, bool ci, bool prefixOnly
         return (i == a.size() || prefixOnly) ? 0 : 1;
     }
     return -1;
+}
+
+// Equality of text with an all-ASCII constant already in small letters, without regard to case.
+// A non-ASCII character never folds to an ASCII one, so bytes can be compared one by one.
+bool equalsFoldedAscii(std::string_view text, std::string_view folded, bool prefixOnly)
+{
+    if (text.size() < folded.size() || (!prefixOnly && text.size() != folded.size())) {
+        return false;
+    }
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<unsigned char>(c + 32);
+        }
+        if (c != static_cast<unsigned char>(folded[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool applyOp(FilterExpression::Op op, int cmp)
@@ -394,10 +436,7 @@ bool FilterExpression::matches(const std::function<FilterOperand(int field)>& va
     return eval(static_cast<int>(m_nodes.size()) - 1, value, caseInsensitive, partialCompare);
 }
 
-bool FilterExpression::eval(int index,
-                            const std::function<FilterOperand(int)>& value,
-                            bool ci,
-                            bool partial) const
+bool FilterExpression::eval(int index, const std::function<FilterOperand(int)>& value, bool ci, bool partial) const
 {
     const Node& n = m_nodes[static_cast<std::size_t>(index)];
     switch (n.kind) {
@@ -422,11 +461,19 @@ bool FilterExpression::eval(int index,
     // Null text reads as empty text, so "Name = ''" picks the blank names.
     const std::string_view text = v.isNull ? std::string_view() : std::string_view(v.text);
     std::string_view constant = n.constant;
-    if (partial && (n.op == Op::Eq || n.op == Op::Ne) && !constant.empty() && constant.back() == '*') {
-        constant.remove_suffix(1);
-        return applyOp(n.op, compareText(text, constant, ci, true));
+    const bool equality = n.op == Op::Eq || n.op == Op::Ne;
+    const bool prefix = partial && equality && !constant.empty() && constant.back() == '*';
+    if (equality && ci && n.constantIsAscii) {
+        std::string_view folded = n.foldedConstant;
+        if (prefix) {
+            folded.remove_suffix(1);
+        }
+        return equalsFoldedAscii(text, folded, prefix) == (n.op == Op::Eq);
     }
-    return applyOp(n.op, compareText(text, constant, ci, false));
+    if (prefix) {
+        constant.remove_suffix(1);
+    }
+    return applyOp(n.op, compareText(text, constant, ci, prefix));
 }
 
 } // namespace qel::data

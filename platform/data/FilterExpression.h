@@ -30,8 +30,8 @@ public:
 // One field's value at the record being tested.
 struct FilterOperand
 {
-    std::string text;       // UTF-8 text of the value; empty for null
-    bool isNull = false;    // the field holds no value
+    std::string text; // UTF-8 text of the value; empty for null
+    bool isNull = false; // the field holds no value
     bool isNumeric = false; // the field is a number type (compares numerically with a numeric constant)
 };
 
@@ -68,13 +68,15 @@ public:
     {
         Kind kind = Kind::Compare;
         Op op = Op::Eq;
-        int left = -1;      // And/Or/Not: first operand
-        int right = -1;     // And/Or: second operand
-        std::string field;  // Compare: field name as written
+        int left = -1; // And/Or/Not: first operand
+        int right = -1; // And/Or: second operand
+        std::string field; // Compare: field name as written
         int fieldIndex = -1; // Compare: bound position
         std::string constant; // Compare: constant text, quotes undone, trailing * kept
+        std::string foldedConstant; // Compare: constant in small letters, when it is all ASCII
+        bool constantIsAscii = false;
         bool constantIsNumber = false;
-        double number = 0;  // Compare: constant as number when constantIsNumber
+        double number = 0; // Compare: constant as number when constantIsNumber
     };
 
 private:

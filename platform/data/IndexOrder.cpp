@@ -2,13 +2,15 @@
 #include "platform/data/IndexOrder.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/paradox/IndexOrder.h"
 #include "platform/paradox/ParadoxTable.h"
 
-#include <QString>
-
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace qel::data {
@@ -71,51 +73,72 @@ std::optional<double> parseNumber(const std::string& text)
     return v;
 }
 
-int comparePart(const KeyPart& a, const KeyPart& b)
+void encodePart(const KeyPart& part, std::string& out)
 {
-    if (a.kind != b.kind) {
-        // Null first; a number and a text never meet in one well-formed index field.
-        return static_cast<int>(a.kind) < static_cast<int>(b.kind) ? -1 : 1;
-    }
-    switch (a.kind) {
+    switch (part.kind) {
     case KeyPart::Kind::Null:
-        return 0;
-    case KeyPart::Kind::Number:
-        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+        out.push_back('\x00');
+        return;
+    case KeyPart::Kind::Number: {
+        out.push_back('\x01');
+        // Order-preserving image of the double: flip the sign bit of positives, every bit of
+        // negatives; -0 and +0 meet as one value.
+        std::uint64_t bits = std::bit_cast<std::uint64_t>(part.number + 0.0);
+        bits = (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<char>((bits >> shift) & 0xFF));
+        }
+        return;
+    }
     case KeyPart::Kind::Text: {
-        const int c = a.text.compare(b.text);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        out.push_back('\x02');
+        std::string_view rest = part.text;
+        for (auto zero = rest.find('\0'); zero != std::string_view::npos; zero = rest.find('\0')) {
+            out.append(rest.substr(0, zero));
+            out.append("\x00\x01", 2);
+            rest.remove_prefix(zero + 1);
+        }
+        out.append(rest);
+        out.append("\x00\x00", 2);
+        return;
     }
     }
-    return 0;
+}
+
+int compareBytes(std::string_view a, std::string_view b)
+{
+    const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (c != 0) {
+        return c < 0 ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool isIntegerType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
 std::string foldCase(const std::string& utf8)
 {
-    bool ascii = true;
-    for (unsigned char c : utf8) {
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        // The common case without a round trip through UTF-16.
-        std::string out = utf8;
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c + 32);
-            }
-        }
-        return out;
-    }
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toCaseFolded().toStdString();
+    // One folding for the whole engine: the index files the file layer writes use it too.
+    return paradox::foldIndexText(utf8);
 }
 
-IndexOrder::IndexOrder(const paradox::ParadoxTable& table, paradox::IndexDefinition def)
-    : m_table(table)
+IndexOrder::IndexOrder(std::shared_ptr<const paradox::ParadoxTable> table, paradox::IndexDefinition def)
+    : m_tableHold(std::move(table))
+    , m_table(*m_tableHold)
     , m_def(std::move(def))
 {
     const auto& fields = m_table.fields();
@@ -126,16 +149,20 @@ IndexOrder::IndexOrder(const paradox::ParadoxTable& table, paradox::IndexDefinit
         }
     }
     const std::size_t n = m_table.recordCount();
-    m_keys.resize(n);
+    m_offsets.reserve(n + 1);
+    m_keyBytes.reserve(n * (m_def.fields.size() * 12 + 4));
+    KeyPart part;
     for (std::size_t r = 0; r < n; ++r) {
-        Key& key = m_keys[r];
-        key.reserve(m_def.fields.size());
+        m_offsets.push_back(m_keyBytes.size());
         for (int f : m_def.fields) {
-            KeyPart part;
             const auto field = static_cast<std::size_t>(f);
+            part.kind = KeyPart::Kind::Null;
             if (!m_table.isNull(r, field)) {
                 const FieldType type = fields[field].type;
-                if (isNumericType(type)) {
+                if (isIntegerType(type)) {
+                    part.kind = KeyPart::Kind::Number;
+                    part.number = static_cast<double>(m_table.integer(r, field));
+                } else if (isNumericType(type)) {
                     const paradox::Value v = m_table.value(r, field);
                     part.kind = KeyPart::Kind::Number;
                     if (v.isInt()) {
@@ -146,6 +173,8 @@ IndexOrder::IndexOrder(const paradox::ParadoxTable& table, paradox::IndexDefinit
                         part.number = v.toBool() ? 1 : 0;
                     } else if (v.isText()) {
                         part.number = parseNumber(v.toText()).value_or(0);
+                    } else {
+                        part.number = 0;
                     }
                 } else {
                     part.kind = KeyPart::Kind::Text;
@@ -155,22 +184,88 @@ IndexOrder::IndexOrder(const paradox::ParadoxTable& table, paradox::IndexDefinit
                     }
                 }
             }
-            key.push_back(std::move(part));
+            encodePart(part, m_keyBytes);
         }
     }
+    m_offsets.push_back(m_keyBytes.size());
+
     m_rows.resize(n);
     std::iota(m_rows.begin(), m_rows.end(), 0);
-    std::stable_sort(m_rows.begin(), m_rows.end(), [this](int a, int b) {
-        const Key& ka = m_keys[static_cast<std::size_t>(a)];
-        const Key& kb = m_keys[static_cast<std::size_t>(b)];
-        for (std::size_t i = 0; i < ka.size(); ++i) {
-            const int c = comparePart(ka[i], kb[i]);
-            if (c != 0) {
-                return m_def.descending ? c > 0 : c < 0;
-            }
+    // Equal keys keep the physical order: the row number breaks ties, which makes a plain sort
+    // stable. Tables usually lie in their primary order already.
+    auto less = [this](int a, int b) {
+        const int c = compareBytes(keyOf(a), keyOf(b));
+        if (c != 0) {
+            return m_def.descending ? c > 0 : c < 0;
         }
-        return false;
+        return a < b;
+    };
+    if (std::is_sorted(m_rows.begin(), m_rows.end(), less)) {
+        return;
+    }
+    sortRows();
+}
+
+void IndexOrder::sortRows()
+{
+    // Sort flat items that carry the first 16 bytes of each key, so that most comparisons stay
+    // in one contiguous array; only equal prefixes look at the whole keys.
+    struct Item
+    {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        int row = 0;
+    };
+    auto word = [](std::string_view key, std::size_t from) {
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            const std::size_t p = from + i;
+            w = (w << 8) | (p < key.size() ? static_cast<unsigned char>(key[p]) : 0u);
+        }
+        return w;
+    };
+    std::vector<Item> items(m_rows.size());
+    for (std::size_t r = 0; r < items.size(); ++r) {
+        const std::string_view key = keyOf(static_cast<int>(r));
+        items[r] = Item { word(key, 0), word(key, 8), static_cast<int>(r) };
+    }
+    const bool descending = m_def.descending;
+    std::sort(items.begin(), items.end(), [this, descending](const Item& a, const Item& b) {
+        int c = 0;
+        if (a.high != b.high) {
+            c = a.high < b.high ? -1 : 1;
+        } else if (a.low != b.low) {
+            c = a.low < b.low ? -1 : 1;
+        } else {
+            c = compareBytes(keyOf(a.row), keyOf(b.row));
+        }
+        if (c != 0) {
+            return descending ? c > 0 : c < 0;
+        }
+        return a.row < b.row;
     });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        m_rows[i] = items[i].row;
+    }
+}
+
+std::string_view IndexOrder::keyOf(int physicalRow) const
+{
+    const auto r = static_cast<std::size_t>(physicalRow);
+    return std::string_view(m_keyBytes).substr(m_offsets[r], m_offsets[r + 1] - m_offsets[r]);
+}
+
+Key::Key(std::initializer_list<KeyPart> parts)
+{
+    for (const auto& p : parts) {
+        push_back(p);
+    }
+}
+
+void Key::push_back(const KeyPart& part)
+{
+    encodePart(part, m_bytes);
+    ++m_fields;
 }
 
 std::string IndexOrder::fieldName(int keyField) const
@@ -216,7 +311,6 @@ KeyPart IndexOrder::makeKeyPart(int keyField, const std::string& text) const
 Key IndexOrder::makeKey(const std::vector<std::string>& values) const
 {
     Key key;
-    key.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         key.push_back(makeKeyPart(static_cast<int>(i), values[i]));
     }
@@ -225,15 +319,17 @@ Key IndexOrder::makeKey(const std::vector<std::string>& values) const
 
 int IndexOrder::compare(int physicalRow, const Key& key) const
 {
-    const Key& rowKey = m_keys[static_cast<std::size_t>(physicalRow)];
-    const std::size_t n = std::min(key.size(), rowKey.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int c = comparePart(rowKey[i], key[i]);
-        if (c != 0) {
-            return m_def.descending ? -c : c;
-        }
+    const std::string_view row = keyOf(physicalRow);
+    const std::string& k = key.bytes();
+    // The row's key holds every index field, so over the length of a shorter key the codes
+    // decide alone.
+    const std::size_t n = std::min(row.size(), k.size());
+    int c = std::memcmp(row.data(), k.data(), n);
+    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    if (c == 0 && row.size() < k.size()) {
+        c = -1;
     }
-    return 0;
+    return m_def.descending ? -c : c;
 }
 
 std::size_t IndexOrder::lowerBound(const std::vector<int>& rows, const Key& key) const

@@ -1,18 +1,24 @@
 // IndexOrder: the order of a table's records under one index, built in memory from the
 // records themselves, and the key comparison that seeks and ranges use.
 // Keys compare field by field in index order: numbers as numbers, text byte-wise on UTF-8 or,
-// for a case-insensitive index, on the Unicode case-folded text; a null (blank) value sorts
+// for a case-insensitive index, on the text folded as the file layer folds index text (ASCII
+// and Latin-1 capitals to small letters); a null (blank) value sorts
 // before every other; a descending index reverses the comparison. The sort is stable, so
 // records with equal keys keep the table's own (primary) order.
+// Every key is held encoded as one byte string whose byte order is the key order (see Key), so
+// sorting and seeking compare with memcmp over one contiguous buffer.
 // Usage:
-//   IndexOrder order(*table, def);
+//   IndexOrder order(table, def);
 //   auto key = order.makeKey({"ab"});          // a partial key: the first index field only
 //   int pos = order.lowerBound(rows, key);     // first row at or after the key
 #pragma once
 
 #include "platform/paradox/IndexDefinition.h"
 
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qel::paradox {
@@ -29,12 +35,30 @@ struct KeyPart
     double number = 0;
     std::string text; // folded when the index is case-insensitive
 };
-using Key = std::vector<KeyPart>;
+
+// A key of one or more fields, encoded so that comparing the bytes compares the fields in
+// order: a null is 00; a number 01 and eight bytes that order like the value; a text 02, its
+// bytes with 00 written as 00 01, and the end mark 00 00. Each field's code is self-delimiting,
+// so a key of the first m fields compares against a full key on those m fields alone.
+class Key
+{
+public:
+    Key() = default;
+    Key(std::initializer_list<KeyPart> parts);
+    void push_back(const KeyPart& part);
+    std::size_t size() const { return m_fields; } // number of fields
+    const std::string& bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+    std::size_t m_fields = 0;
+};
 
 class IndexOrder
 {
 public:
-    IndexOrder(const paradox::ParadoxTable& table, paradox::IndexDefinition def);
+    // Keeps the table alive for as long as the order lives.
+    IndexOrder(std::shared_ptr<const paradox::ParadoxTable> table, paradox::IndexDefinition def);
 
     const paradox::IndexDefinition& definition() const { return m_def; }
     // Physical record numbers of the table in index order.
@@ -62,13 +86,18 @@ public:
 private:
     KeyPart partOf(int physicalRow, int keyField) const;
 
+    std::string_view keyOf(int physicalRow) const;
+    void sortRows();
+
+    std::shared_ptr<const paradox::ParadoxTable> m_tableHold;
     const paradox::ParadoxTable& m_table;
     paradox::IndexDefinition m_def;
-    std::vector<Key> m_keys; // by physical record
+    std::string m_keyBytes; // every record's encoded key, by physical record
+    std::vector<std::size_t> m_offsets; // record r's key is [m_offsets[r], m_offsets[r + 1])
     std::vector<int> m_rows;
 };
 
-// The case folding of case-insensitive indexes (Unicode simple folding, as QString does it).
+// The case folding of case-insensitive indexes (paradox::foldIndexText).
 std::string foldCase(const std::string& utf8);
 
 } // namespace qel::data

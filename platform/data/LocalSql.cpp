@@ -75,8 +75,14 @@ LocalSql::LocalSql(TableProvider provider, QObject* parent)
     : QObject(parent)
     , m_provider(std::move(provider))
 {
+    // Memory statistics take a global lock on every allocation; nothing here reads them. The
+    // call is refused (harmlessly) once SQLite has been initialised by someone else.
+    static const int memStatusOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)memStatusOff;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One connection per database, used from the user-interface thread only: no per-call locking.
+    const int rc
+        = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
     if (rc != SQLITE_OK) {
         throw EDatabaseError(std::string("Cannot start local SQL: ") + (raw ? sqlite3_errmsg(raw) : "out of memory"));
@@ -92,6 +98,10 @@ LocalSql::LocalSql(TableProvider provider, QObject* parent)
         throw EDatabaseError(std::string("Cannot start local SQL: ") + sqlite3_errmsg(m_db.get()));
     }
     exec("PRAGMA case_sensitive_like = ON");
+    // Sorting a whole catalogue (ORDER BY Name over every field) is the largest job here: keep
+    // the sorter in memory instead of spilling to temporary files past SQLite's small default.
+    exec("PRAGMA temp_store = MEMORY");
+    exec("PRAGMA cache_size = -131072");
     sqlite3_set_authorizer(m_db.get(), authorize, &m_userStatement);
 }
 
@@ -138,7 +148,14 @@ void LocalSql::registerTable(const std::string& name)
     if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
         throw EDatabaseError("Invalid table name: " + name);
     }
-    auto table = m_provider(name);
+    std::shared_ptr<const paradox::ParadoxTable> table;
+    try {
+        table = m_provider(name);
+    } catch (const EDatabaseError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EDatabaseError(e.what());
+    }
     if (!table) {
         throw EDatabaseError("Table not found: " + name);
     }
@@ -166,7 +183,8 @@ LocalSqlResult LocalSql::query(const std::string& statement)
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         m_userStatement = true;
-        const int rc = sqlite3_prepare_v2(m_db.get(), statement.c_str(), static_cast<int>(statement.size()), &raw, &tail);
+        const int rc
+            = sqlite3_prepare_v2(m_db.get(), statement.c_str(), static_cast<int>(statement.size()), &raw, &tail);
         m_userStatement = false;
         stmt.reset(raw);
         if (rc == SQLITE_OK) {

@@ -17,12 +17,12 @@ namespace qel::data {
 
 struct LocalSqlColumn
 {
-    std::string name;          // as SQLite names the result column ("ID", "Brand_Sales")
-    std::string declaredType;  // the source column's declared type; empty for an expression
-    int valueType = 0;         // SQLite storage class of the first non-null value; 0 when all null
-    std::string buffer;        // every row's text, one after the other
+    std::string name; // as SQLite names the result column ("ID", "Brand_Sales")
+    std::string declaredType; // the source column's declared type; empty for an expression
+    int valueType = 0; // SQLite storage class of the first non-null value; 0 when all null
+    std::string buffer; // every row's text, one after the other
     std::vector<std::size_t> ends; // end of row r's text in buffer
-    std::vector<bool> nulls;   // row r is NULL
+    std::vector<bool> nulls; // row r is NULL
 };
 
 class LocalSqlResult

@@ -26,7 +26,7 @@ struct VtabState
 struct PdxVtab
 {
     sqlite3_vtab base; // SQLite's part; must come first
-    VtabState* state;  // owned; deleted in xDisconnect
+    VtabState* state; // owned; deleted in xDisconnect
 };
 
 struct CursorState
@@ -34,15 +34,15 @@ struct CursorState
     std::shared_ptr<const paradox::ParadoxTable> table; // held while the cursor reads
     ParadoxVirtualTableData* data = nullptr;
     std::span<const std::uint32_t> rows; // the rows of an equality search
-    bool useRows = false;                // false: every row of the table in file order
-    std::size_t pos = 0;                 // index into rows, or the row itself
-    std::size_t end = 0;                 // one past the last position
+    bool useRows = false; // false: every row of the table in file order
+    std::size_t pos = 0; // index into rows, or the row itself
+    std::size_t end = 0; // one past the last position
 };
 
 struct PdxCursor
 {
     sqlite3_vtab_cursor base; // SQLite's part; must come first
-    CursorState* state;       // owned; deleted in xClose
+    CursorState* state; // owned; deleted in xClose
 };
 
 static_assert(std::is_standard_layout_v<PdxVtab>);
@@ -74,7 +74,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
             return SQLITE_NOMEM;
         }
         *vtab = PdxVtab {};
-        vtab->state = new VtabState {std::move(data)};
+        vtab->state = new VtabState { std::move(data) };
         *out = &vtab->base;
         return SQLITE_OK;
     } catch (const std::exception& e) {
@@ -93,32 +93,37 @@ int xDisconnect(sqlite3_vtab* base)
 }
 
 // Plans a scan.
-//   idxNum 0:   full scan in file order; no argv.
-//   idxNum k>0: equality on column k-1, a whole-number column; argv[0] is the value compared.
-// The constraint is not omitted: SQLite checks it again, so a value that is no whole number can
-// fall back to a full scan without changing the answer.
+//   idxNum 0:   full scan in file order; argv is empty.
+//   idxNum k>0: equality search on column k-1, a whole-number column; argv[0] is the value.
+// The equality constraint is not omitted: SQLite checks it again, so a value that is no whole
+// number can fall back to a full scan without changing the answer. ORDER BY is left to SQLite:
+// visiting rows in a sorted order through the column caches measured slower than SQLite's
+// sequential scan and sort, since it reads the caches out of order.
 int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
 {
     try {
         auto* vtab = reinterpret_cast<PdxVtab*>(base);
         const ParadoxVirtualTableData& data = *vtab->state->data;
         const double rows = static_cast<double>(data.rowCount()) + 1;
-        info->idxNum = 0;
-        info->estimatedCost = rows;
-        info->estimatedRows = static_cast<sqlite3_int64>(rows);
+        int idxNum = 0;
+        double cost = rows;
+        sqlite3_int64 estimate = static_cast<sqlite3_int64>(rows);
         for (int i = 0; i < info->nConstraint; ++i) {
             const auto& c = info->aConstraint[i];
             if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0 || c.iColumn >= data.columnCount()
                 || data.kind(c.iColumn) != ParadoxVirtualTableData::Kind::Integer) {
                 continue;
             }
-            info->idxNum = c.iColumn + 1;
+            idxNum = c.iColumn + 1;
             info->aConstraintUsage[i].argvIndex = 1;
             info->aConstraintUsage[i].omit = 0;
-            info->estimatedCost = std::log2(rows) + 10;
-            info->estimatedRows = 10;
+            cost = std::log2(rows) + 10;
+            estimate = 10;
             break;
         }
+        info->idxNum = idxNum;
+        info->estimatedCost = cost;
+        info->estimatedRows = estimate;
         return SQLITE_OK;
     } catch (const std::exception& e) {
         return fail(base, e.what());
@@ -279,7 +284,7 @@ int xRowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid)
 
 const sqlite3_module paradoxModule = {
     .iVersion = 0,
-    .xCreate = xConnect,     // no storage of its own: creating is connecting
+    .xCreate = xConnect, // no storage of its own: creating is connecting
     .xConnect = xConnect,
     .xBestIndex = xBestIndex,
     .xDisconnect = xDisconnect,
@@ -308,7 +313,8 @@ const sqlite3_module paradoxModule = {
 
 int registerParadoxModule(sqlite3* db, const ParadoxTableResolver* resolver)
 {
-    return sqlite3_create_module_v2(db, "paradox", &paradoxModule, const_cast<ParadoxTableResolver*>(resolver), nullptr);
+    return sqlite3_create_module_v2(
+        db, "paradox", &paradoxModule, const_cast<ParadoxTableResolver*>(resolver), nullptr);
 }
 
 } // namespace qel::data

@@ -113,7 +113,8 @@ int compareIntl(std::string_view a, std::string_view b)
 
 int registerIntlCollation(sqlite3* db)
 {
-    return sqlite3_create_collation_v2(db, ParadoxVirtualTableData::IntlCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    return sqlite3_create_collation_v2(
+        db, ParadoxVirtualTableData::IntlCollation, SQLITE_UTF8, nullptr, collate, nullptr);
 }
 
 } // namespace qel::data

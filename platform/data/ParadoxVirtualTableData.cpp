@@ -14,15 +14,15 @@ using paradox::FieldType;
 
 struct ParadoxVirtualTableData::TextColumn
 {
-    std::string buffer;              // every row's text, one after the other
-    std::vector<std::size_t> ends;   // end of row r's text in buffer
-    std::vector<bool> nulls;         // row r holds no value
+    std::string buffer; // every row's text, one after the other
+    std::vector<std::size_t> ends; // end of row r's text in buffer
+    std::vector<bool> nulls; // row r holds no value
 };
 
 struct ParadoxVirtualTableData::IntegerLookup
 {
     std::vector<std::pair<std::int64_t, std::uint32_t>> entries; // (value, row), sorted; nulls left out
-    std::vector<std::uint32_t> rows;                             // rows of entries, same order
+    std::vector<std::uint32_t> rows; // rows of entries, same order
 };
 
 namespace {
@@ -129,7 +129,7 @@ ParadoxVirtualTableData::ParadoxVirtualTableData(std::string name,
     if (m_rowCount > std::numeric_limits<std::uint32_t>::max()) {
         throw std::runtime_error("Table " + m_name + " has too many records");
     }
-    const bool binaryText = isAsciiOrder(table->header());
+    m_binaryText = isAsciiOrder(table->header());
     m_schema = "CREATE TABLE x(";
     const auto& fields = table->fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -139,7 +139,7 @@ ParadoxVirtualTableData::ParadoxVirtualTableData(std::string name,
         std::string fieldName = fields[i].name.empty() ? "Field" + std::to_string(i + 1) : fields[i].name;
         m_schema += quoteIdentifier(fieldName) + " " + declaredType(fields[i]);
         m_kinds.push_back(kindOf(fields[i].type));
-        if (m_kinds.back() == Kind::Text && !binaryText) {
+        if (m_kinds.back() == Kind::Text && !m_binaryText) {
             m_schema += std::string(" COLLATE ") + IntlCollation;
         }
     }
@@ -179,21 +179,36 @@ double ParadoxVirtualTableData::real(const paradox::ParadoxTable& table, std::si
     return 0;
 }
 
+std::unique_ptr<ParadoxVirtualTableData::TextColumn>
+ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int column) const
+{
+    const auto field = static_cast<std::size_t>(column);
+    const bool alpha = table.fields()[field].type == FieldType::Alpha;
+    auto col = std::make_unique<TextColumn>();
+    col->ends.reserve(m_rowCount);
+    col->nulls.resize(m_rowCount);
+    for (std::size_t r = 0; r < m_rowCount; ++r) {
+        const bool null = table.isNull(r, field);
+        col->nulls[r] = null;
+        if (!null && alpha) {
+            col->buffer += table.text(r, field);
+        } else if (!null) {
+            // Memo and the other text kinds: take the decoded text without another copy.
+            const paradox::Value v = table.value(r, field);
+            col->buffer += v.isText() ? v.toText() : v.toDisplayString();
+        }
+        col->ends.push_back(col->buffer.size());
+    }
+    col->buffer.shrink_to_fit();
+    return col;
+}
+
 const ParadoxVirtualTableData::TextColumn& ParadoxVirtualTableData::textColumn(const paradox::ParadoxTable& table,
-                                                                              int column)
+                                                                               int column)
 {
     auto& slot = m_text[static_cast<std::size_t>(column)];
     if (!slot) {
-        auto col = std::make_unique<TextColumn>();
-        col->ends.reserve(m_rowCount);
-        col->nulls.resize(m_rowCount);
-        for (std::size_t r = 0; r < m_rowCount; ++r) {
-            col->nulls[r] = table.isNull(r, static_cast<std::size_t>(column));
-            col->buffer += table.text(r, static_cast<std::size_t>(column));
-            col->ends.push_back(col->buffer.size());
-        }
-        col->buffer.shrink_to_fit();
-        slot = std::move(col);
+        slot = decodeColumn(table, column);
     }
     return *slot;
 }
@@ -212,9 +227,8 @@ bool ParadoxVirtualTableData::text(const paradox::ParadoxTable& table,
     return true;
 }
 
-std::vector<std::uint8_t> ParadoxVirtualTableData::blob(const paradox::ParadoxTable& table,
-                                                        std::size_t row,
-                                                        int column) const
+std::vector<std::uint8_t>
+ParadoxVirtualTableData::blob(const paradox::ParadoxTable& table, std::size_t row, int column) const
 {
     const paradox::Value v = table.value(row, static_cast<std::size_t>(column));
     if (v.isBytes()) {
@@ -226,9 +240,8 @@ std::vector<std::uint8_t> ParadoxVirtualTableData::blob(const paradox::ParadoxTa
     return {};
 }
 
-std::span<const std::uint32_t> ParadoxVirtualTableData::rowsWithInteger(const paradox::ParadoxTable& table,
-                                                                        int column,
-                                                                        std::int64_t value)
+std::span<const std::uint32_t>
+ParadoxVirtualTableData::rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value)
 {
     auto& slot = m_lookups[static_cast<std::size_t>(column)];
     if (!slot) {
@@ -248,12 +261,11 @@ std::span<const std::uint32_t> ParadoxVirtualTableData::rowsWithInteger(const pa
         slot = std::move(lookup);
     }
     const auto& entries = slot->entries;
-    const auto lo = std::lower_bound(
-        entries.begin(), entries.end(), std::make_pair(value, std::uint32_t {0}));
+    const auto lo = std::lower_bound(entries.begin(), entries.end(), std::make_pair(value, std::uint32_t { 0 }));
     const auto hi = std::upper_bound(
         entries.begin(), entries.end(), std::make_pair(value, std::numeric_limits<std::uint32_t>::max()));
-    return std::span<const std::uint32_t>(slot->rows).subspan(static_cast<std::size_t>(lo - entries.begin()),
-                                                            static_cast<std::size_t>(hi - lo));
+    return std::span<const std::uint32_t>(slot->rows)
+        .subspan(static_cast<std::size_t>(lo - entries.begin()), static_cast<std::size_t>(hi - lo));
 }
 
 } // namespace qel::data

@@ -64,14 +64,16 @@ private:
     struct TextColumn;
     struct IntegerLookup;
     const TextColumn& textColumn(const paradox::ParadoxTable& table, int column);
+    std::unique_ptr<TextColumn> decodeColumn(const paradox::ParadoxTable& table, int column) const;
 
     std::string m_name;
     std::weak_ptr<const paradox::ParadoxTable> m_table;
     std::size_t m_rowCount = 0;
     std::string m_schema;
     std::vector<Kind> m_kinds;
-    std::vector<std::unique_ptr<TextColumn>> m_text;        // per column, built on first use
-    std::vector<std::unique_ptr<IntegerLookup>> m_lookups;  // per column, built on first use
+    std::vector<std::unique_ptr<TextColumn>> m_text; // per column, built on first use
+    std::vector<std::unique_ptr<IntegerLookup>> m_lookups; // per column, built on first use
+    bool m_binaryText = true; // text columns use SQLite's byte order (ascii sort order)
 };
 
 } // namespace qel::data

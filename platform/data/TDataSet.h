@@ -13,6 +13,9 @@
 //    only sets Eof and Prior on the first only sets Bof.
 //  - FindNearest raises none; GotoKey/FindKey raise it when the key is found and leave the
 //    dataset where it was when not.
+// Notifications: stateChanged on open and close; recordMoved (after dataChanged when the rows
+// changed) goes out before AfterScroll runs, so detail tables and data-aware controls already
+// show the new record when the form's handler runs.
 // Usage: t->Open(); while (!t->Eof()) { use(t->FieldByName("Name")->AsString()); t->Next(); }
 #pragma once
 

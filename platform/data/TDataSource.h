@@ -22,9 +22,9 @@ public:
     void SetAutoEdit(bool on) { m_autoEdit = on; }
 
 signals:
-    void stateChanged();   // the dataset was opened or closed, or another dataset was set
-    void recordMoved();    // the dataset's current record changed
-    void dataChanged();    // the dataset's rows changed
+    void stateChanged(); // the dataset was opened or closed, or another dataset was set
+    void recordMoved(); // the dataset's current record changed
+    void dataChanged(); // the dataset's rows changed
 
 private:
     QPointer<TDataSet> m_dataSet;

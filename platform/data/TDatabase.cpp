@@ -2,9 +2,11 @@
 #include "platform/data/TDatabase.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/IndexOrder.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TSession.h"
 #include "platform/paradox/FileLookup.h"
+#include "platform/paradox/IndexCatalog.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/ParadoxTable.h"
 #include "platform/paradox/SharingLock.h"
@@ -34,7 +36,24 @@ struct TDatabase::OpenTable
 {
     paradox::SharingLock lock; // shared while the connection holds the table
     std::shared_ptr<const paradox::ParadoxTable> table;
+    std::optional<std::vector<paradox::IndexDefinition>> definitions;
+    std::map<std::string, std::shared_ptr<const IndexOrder>> orders; // by orderKey()
 };
+
+namespace {
+
+std::string orderKey(const paradox::IndexDefinition& def)
+{
+    std::string key = def.name + '\x1f';
+    for (int f : def.fields) {
+        key += std::to_string(f) + ',';
+    }
+    key += def.caseInsensitive ? 'i' : 's';
+    key += def.descending ? 'd' : 'a';
+    return key;
+}
+
+} // namespace
 
 TDatabase::TDatabase(QObject* parent)
     : QObject(parent)
@@ -203,6 +222,52 @@ std::shared_ptr<const paradox::ParadoxTable> TDatabase::ReadTableFile(const fs::
     } catch (const paradox::ParadoxError& e) {
         throw EDatabaseError(e.what());
     }
+}
+
+TDatabase::OpenTable* TDatabase::cachedEntry(const std::shared_ptr<const paradox::ParadoxTable>& table) const
+{
+    for (const auto& [path, entry] : m_tables) {
+        if (entry->table == table) {
+            return entry.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<paradox::IndexDefinition>
+TDatabase::IndexDefinitions(const std::shared_ptr<const paradox::ParadoxTable>& table)
+{
+    OpenTable* entry = cachedEntry(table);
+    if (entry && entry->definitions) {
+        return *entry->definitions;
+    }
+    std::vector<paradox::IndexDefinition> defs;
+    try {
+        defs = paradox::readIndexDefinitions(table->path(), table->header());
+    } catch (const paradox::ParadoxError& e) {
+        throw EDatabaseError(e.what());
+    }
+    if (entry) {
+        entry->definitions = defs;
+    }
+    return defs;
+}
+
+std::shared_ptr<const IndexOrder> TDatabase::Order(const std::shared_ptr<const paradox::ParadoxTable>& table,
+                                                   const paradox::IndexDefinition& def)
+{
+    OpenTable* entry = cachedEntry(table);
+    const std::string key = orderKey(def);
+    if (entry) {
+        if (auto it = entry->orders.find(key); it != entry->orders.end()) {
+            return it->second;
+        }
+    }
+    auto order = std::make_shared<const IndexOrder>(table, def);
+    if (entry) {
+        entry->orders.emplace(key, order);
+    }
+    return order;
 }
 
 void TDatabase::attachDataSet(TDataSet* dataSet)

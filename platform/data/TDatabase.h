@@ -19,10 +19,12 @@
 
 namespace qel::paradox {
 class ParadoxTable;
-}
+struct IndexDefinition;
+} // namespace qel::paradox
 
 namespace qel::data {
 
+class IndexOrder;
 class TDataSet;
 class TSession;
 
@@ -68,6 +70,14 @@ public:
     // EDatabaseError with the file layer's message. Used by tables and by local SQL.
     std::shared_ptr<const paradox::ParadoxTable> OpenTableFile(const std::string& tableName);
 
+    // The index definitions of a table this connection opened (read from its index files once;
+    // they cannot change while the connection holds the table), and the order of its records
+    // under one of them (built once and shared by every dataset of the connection). Tables not
+    // opened through OpenTableFile are read afresh. Throw EDatabaseError.
+    std::vector<paradox::IndexDefinition> IndexDefinitions(const std::shared_ptr<const paradox::ParadoxTable>& table);
+    std::shared_ptr<const IndexOrder> Order(const std::shared_ptr<const paradox::ParadoxTable>& table,
+                                            const paradox::IndexDefinition& def);
+
     // Reads a table file without caching or locking (the caller holds whatever lock it
     // needs), trying each session password until one fits. passwordUsed, when given, receives
     // the password that opened it (for writing index files of a protected table).
@@ -88,6 +98,7 @@ public:
 
 private:
     struct OpenTable;
+    OpenTable* cachedEntry(const std::shared_ptr<const paradox::ParadoxTable>& table) const;
     std::string m_databaseName;
     std::string m_sessionName = "Default";
     std::string m_driverName = "STANDARD";

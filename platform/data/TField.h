@@ -10,8 +10,23 @@ namespace qel::data {
 
 class TDataSet;
 
-enum class TFieldType { Unknown, String, Memo, Integer, SmallInt, AutoInc, Float, Currency, Boolean, Date, Time,
-                        DateTime, Bcd, Blob, Bytes };
+enum class TFieldType {
+    Unknown,
+    String,
+    Memo,
+    Integer,
+    SmallInt,
+    AutoInc,
+    Float,
+    Currency,
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    Bcd,
+    Blob,
+    Bytes
+};
 
 class TField
 {

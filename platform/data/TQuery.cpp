@@ -38,40 +38,32 @@ std::pair<TFieldType, int> fieldTypeOf(const LocalSqlColumn& column)
         if (open != std::string::npos) {
             std::from_chars(decl.data() + open + 1, decl.data() + decl.size(), size);
         }
-        return {TFieldType::String, size};
+        return { TFieldType::String, size };
     }
     static const std::pair<const char*, TFieldType> byWord[] = {
-        {"CLOB", TFieldType::Memo},
-        {"TEXT", TFieldType::Memo},
-        {"SMALLINT", TFieldType::SmallInt},
-        {"INTEGER", TFieldType::Integer},
-        {"INT", TFieldType::Integer},
-        {"AUTOINC", TFieldType::AutoInc},
-        {"FLOAT", TFieldType::Float},
-        {"REAL", TFieldType::Float},
-        {"MONEY", TFieldType::Currency},
-        {"BCD", TFieldType::Bcd},
-        {"DATE", TFieldType::Date},
-        {"TIME", TFieldType::Time},
-        {"TIMESTAMP", TFieldType::DateTime},
-        {"LOGICAL", TFieldType::Boolean},
-        {"BLOB", TFieldType::Blob},
-        {"BYTES", TFieldType::Bytes},
+        { "CLOB", TFieldType::Memo },          { "TEXT", TFieldType::Memo },
+        { "SMALLINT", TFieldType::SmallInt },  { "INTEGER", TFieldType::Integer },
+        { "INT", TFieldType::Integer },        { "AUTOINC", TFieldType::AutoInc },
+        { "FLOAT", TFieldType::Float },        { "REAL", TFieldType::Float },
+        { "MONEY", TFieldType::Currency },     { "BCD", TFieldType::Bcd },
+        { "DATE", TFieldType::Date },          { "TIME", TFieldType::Time },
+        { "TIMESTAMP", TFieldType::DateTime }, { "LOGICAL", TFieldType::Boolean },
+        { "BLOB", TFieldType::Blob },          { "BYTES", TFieldType::Bytes },
     };
     for (const auto& [name, type] : byWord) {
         if (word == name) {
-            return {type, 0};
+            return { type, 0 };
         }
     }
     switch (column.valueType) {
     case SQLITE_INTEGER:
-        return {TFieldType::Integer, 0};
+        return { TFieldType::Integer, 0 };
     case SQLITE_FLOAT:
-        return {TFieldType::Float, 0};
+        return { TFieldType::Float, 0 };
     case SQLITE_BLOB:
-        return {TFieldType::Blob, 0};
+        return { TFieldType::Blob, 0 };
     default:
-        return {TFieldType::String, 0};
+        return { TFieldType::String, 0 };
     }
 }
 
@@ -149,7 +141,8 @@ void TQuery::SetDatabaseName(const std::string& name)
 void TQuery::doOpen()
 {
     const std::string statement = m_sql.Text();
-    if (std::all_of(statement.begin(), statement.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
+    if (std::all_of(
+            statement.begin(), statement.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
         throw EDatabaseError(Name() + ": No SQL statement available");
     }
     TDatabase* db = Session().databaseFor(m_databaseName);

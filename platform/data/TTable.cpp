@@ -223,11 +223,7 @@ void TTable::doOpen()
     } else {
         m_table = m_database->OpenTableFile(m_tableName);
     }
-    try {
-        m_defs = paradox::readIndexDefinitions(m_table->path(), m_table->header());
-    } catch (const paradox::ParadoxError& e) {
-        throw EDatabaseError(e.what());
-    }
+    m_defs = m_database->IndexDefinitions(m_table);
     selectOrder();
 
     std::vector<std::unique_ptr<TField>> fields;
@@ -274,7 +270,7 @@ void TTable::selectOrder()
     if (pos) {
         def = m_defs[*pos];
     }
-    m_order = std::make_unique<IndexOrder>(*m_table, def);
+    m_order = m_database->Order(m_table, def);
 }
 
 void TTable::switchOrder()

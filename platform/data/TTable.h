@@ -152,7 +152,7 @@ private:
     std::shared_ptr<const paradox::ParadoxTable> m_table;
     paradox::SharingLock m_exclusiveLock;
     std::vector<paradox::IndexDefinition> m_defs;
-    std::unique_ptr<IndexOrder> m_order;
+    std::shared_ptr<const IndexOrder> m_order; // shared with the connection's other datasets
     std::vector<int> m_rows; // physical records shown, in index order
 
     KeyState m_keyState = KeyState::None;

@@ -4,8 +4,8 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +32,7 @@ std::unique_ptr<CodePageDecoder::Table> buildTable(const std::string& charset)
     table->name = charset;
     table->multiByte = charset == "CP932" || charset == "CP936" || charset == "CP949" || charset == "CP950";
     for (int b = 1; b < 256; ++b) {
-        char in[1] = {static_cast<char>(b)};
+        char in[1] = { static_cast<char>(b) };
         char out[8] = {};
         char* inPtr = in;
         char* outPtr = out;
@@ -52,7 +52,7 @@ std::unique_ptr<CodePageDecoder::Table> buildTable(const std::string& charset)
             table->asciiIdentity = false;
         }
     }
-    table->entries[0].length = 0;
+    table->entries[0].length = 1; // bytes[0] is already the zero character
     iconv_close(cd);
     return table;
 }
@@ -123,13 +123,7 @@ void appendMultiByte(std::string& out, const std::string& charset, const std::ui
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return;
     }
-    std::string in;
-    in.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] != 0) {
-            in += static_cast<char>(p[i]);
-        }
-    }
+    std::string in(reinterpret_cast<const char*>(p), n);
     char* inPtr = in.data();
     std::size_t inLeft = in.size();
     char buf[1024];
@@ -161,7 +155,7 @@ void CodePageDecoder::append(std::string& out, const std::uint8_t* p, std::size_
         while (i < n) {
             // Copy runs of plain ASCII in one go.
             std::size_t j = i;
-            while (j < n && p[j] != 0 && p[j] < 0x80) {
+            while (j < n && p[j] < 0x80) {
                 ++j;
             }
             out.append(reinterpret_cast<const char*>(p + i), j - i);

@@ -21,7 +21,8 @@ public:
     // back to 437, the code page of DOS tables.
     explicit CodePageDecoder(std::uint16_t codePage, std::string_view sortOrderName = {});
 
-    // Appends the UTF-8 text of n bytes. Zero bytes are dropped; bytes with no mapping give U+FFFD.
+    // Appends the UTF-8 text of n bytes, one character per byte (a zero byte gives U+0000, as the
+    // binary parts of formatted memos need); bytes with no mapping give U+FFFD.
     void append(std::string& out, const std::uint8_t* p, std::size_t n) const;
     std::string decode(const std::uint8_t* p, std::size_t n) const
     {
@@ -43,7 +44,7 @@ public:
         std::string name;
         std::array<Entry, 256> entries {};
         bool asciiIdentity = true; // bytes 0x01..0x7F map to themselves
-        bool multiByte = false;    // DBCS code pages (932, 936, 949, 950): iconv on the whole text
+        bool multiByte = false; // DBCS code pages (932, 936, 949, 950): iconv on the whole text
     };
 
 private:

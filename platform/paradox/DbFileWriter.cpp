@@ -44,7 +44,7 @@ std::uint32_t chooseBlockSize(const std::filesystem::path& file, std::uint32_t r
 {
     const std::uint32_t needed = recordSize + DataBlockHeaderSize;
     if (requested == 0) {
-        for (std::uint32_t kb : {4u, 8u, 16u, 32u}) {
+        for (std::uint32_t kb : { 4u, 8u, 16u, 32u }) {
             if (kb * 1024 >= needed) {
                 return kb * 1024;
             }
@@ -52,7 +52,7 @@ std::uint32_t chooseBlockSize(const std::filesystem::path& file, std::uint32_t r
         throw ParadoxError(ReadError::Invalid, file, "record of " + std::to_string(recordSize) + " bytes too large");
     }
     bool known = false;
-    for (std::uint32_t kb : {1u, 2u, 3u, 4u, 8u, 16u, 32u}) {
+    for (std::uint32_t kb : { 1u, 2u, 3u, 4u, 8u, 16u, 32u }) {
         known = known || requested == kb * 1024;
     }
     if (!known) {
@@ -67,9 +67,10 @@ std::uint32_t chooseBlockSize(const std::filesystem::path& file, std::uint32_t r
     return requested;
 }
 
-std::vector<WrittenBlock> writeDbFile(const std::filesystem::path& file,
+std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
                                       const DbFileSpec& spec,
-                                      std::span<const std::vector<std::uint8_t>> records)
+                                      std::span<const std::vector<std::uint8_t>> records,
+                                      std::vector<WrittenBlock>* blocksOut)
 {
     const std::size_t n = spec.fields.size();
     if (n == 0 || n > 255) {
@@ -111,7 +112,7 @@ std::vector<WrittenBlock> writeDbFile(const std::filesystem::path& file,
         var.insert(var.end(), b, b + len);
     };
     for (const auto& f : spec.fields) {
-        const std::uint8_t desc[2] = {static_cast<std::uint8_t>(f.type), f.size};
+        const std::uint8_t desc[2] = { static_cast<std::uint8_t>(f.type), f.size };
         append(desc, 2);
     }
     var.resize(var.size() + 4 + 4 * n, 0); // table-name and field-name pointers: run-time values
@@ -176,8 +177,7 @@ std::vector<WrittenBlock> writeDbFile(const std::filesystem::path& file,
     h[0x5A] = FileVersion7;
     h[0x5B] = 1;
     putLe32(h + header::Encryption2, spec.encryption);
-    putLe32(h + header::UpdateTime,
-            spec.updateTime ? spec.updateTime : static_cast<std::uint32_t>(std::time(nullptr)));
+    putLe32(h + header::UpdateTime, spec.updateTime ? spec.updateTime : static_cast<std::uint32_t>(std::time(nullptr)));
     putLe16(h + header::HiFieldId, static_cast<std::uint32_t>(n + 1));
     putLe16(h + header::FieldNumbersOffset, static_cast<std::uint32_t>(fieldNumbersPos - header::FixedPartEnd));
     putLe16(h + header::IndexNameOffset,
@@ -205,9 +205,21 @@ std::vector<WrittenBlock> writeDbFile(const std::filesystem::path& file,
         if (spec.encryption != 0) {
             encryptDataBlock(key, number, std::span(block, blockSize));
         }
-        blocks.push_back({static_cast<std::uint16_t>(number), first, count});
+        blocks.push_back({ static_cast<std::uint16_t>(number), first, count });
     }
-    writeFileAtomically(file, out);
+    if (blocksOut) {
+        *blocksOut = std::move(blocks);
+    }
+    return out;
+}
+
+std::vector<WrittenBlock> writeDbFile(const std::filesystem::path& file,
+                                      const DbFileSpec& spec,
+                                      std::span<const std::vector<std::uint8_t>> records)
+{
+    std::vector<WrittenBlock> blocks;
+    const auto bytes = buildDbFile(file, spec, records, &blocks);
+    writeFileAtomically(file, bytes);
     return blocks;
 }
 

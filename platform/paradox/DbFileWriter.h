@@ -36,20 +36,20 @@ namespace qel::paradox {
 struct DbFileSpec
 {
     FileType fileType = FileType::UnkeyedDb;
-    std::string tableName;                   // the name stored in the header; empty: the file name
-    std::vector<FieldDef> fields;            // name, type, descriptor size (offsets are computed)
+    std::string tableName; // the name stored in the header; empty: the file name
+    std::vector<FieldDef> fields; // name, type, descriptor size (offsets are computed)
     std::vector<std::uint16_t> fieldNumbers; // stored per field at 0x58 + [0x66]; empty: 1..n
-    int keyFieldCount = 0;                   // header 0x23
-    std::uint32_t blockSize = 0;             // 1, 2, 3, 4, 8, 16 or 32 KB; 0: 4 KB, or more when a record needs it
-    std::uint16_t codePage = 1252;           // 0x6A; also the code page of the stored names
-    std::uint8_t sortOrder = 0;              // 0x29; 0 is "ascii", byte order
+    int keyFieldCount = 0; // header 0x23
+    std::uint32_t blockSize = 0; // 1, 2, 3, 4, 8, 16 or 32 KB; 0: 4 KB, or more when a record needs it
+    std::uint16_t codePage = 1252; // 0x6A; also the code page of the stored names
+    std::uint8_t sortOrder = 0; // 0x29; 0 is "ascii", byte order
     std::string sortOrderName = "ascii";
-    std::string indexName;                   // XG files: stored at 0x58 + [0x68]
-    std::uint8_t indexFieldNumber = 0;       // 0x15, X files
-    std::uint8_t indexFlags = 0;             // 0x55, v7 X files
-    std::uint32_t encryption = 0;            // password checksum (passwordChecksum()); 0 unprotected
-    std::uint32_t autoIncrement = 0;         // 0x49: the last autoinc value issued
-    std::uint32_t updateTime = 0;            // 0x60; 0: the current time
+    std::string indexName; // XG files: stored at 0x58 + [0x68]
+    std::uint8_t indexFieldNumber = 0; // 0x15, X files
+    std::uint8_t indexFlags = 0; // 0x55, v7 X files
+    std::uint32_t encryption = 0; // password checksum (passwordChecksum()); 0 unprotected
+    std::uint32_t autoIncrement = 0; // 0x49: the last autoinc value issued
+    std::uint32_t updateTime = 0; // 0x60; 0: the current time
 };
 
 // Where the records went: data block n (1-based) holds records [firstRecord, firstRecord + count).
@@ -63,6 +63,13 @@ struct WrittenBlock
 // The block size a file with records of recordSize bytes gets for a requested size (0: default).
 // Throws ParadoxError (Invalid) naming `file` for a size the format lacks or too small for a record.
 std::uint32_t chooseBlockSize(const std::filesystem::path& file, std::uint32_t requested, std::uint32_t recordSize);
+
+// The whole file in memory, without writing it; blocks (when given) receives the block layout.
+// file: only named in errors. Throws ParadoxError (Invalid).
+std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
+                                      const DbFileSpec& spec,
+                                      std::span<const std::vector<std::uint8_t>> records,
+                                      std::vector<WrittenBlock>* blocks = nullptr);
 
 // Writes the file (atomically: a temporary file renamed into place) and returns its blocks in
 // chain order. records: each exactly the record size of spec.fields. Throws ParadoxError.

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cassert>
+#include <cstring>
+#include <optional>
 
 namespace qel::paradox {
 namespace {
@@ -69,37 +71,58 @@ struct ChunkParams
     std::uint8_t a, b, c, d;
 };
 
-// One 256-byte chunk; the permutation runs over C, so cipher and plain offsets differ.
-void decryptChunk(const ChunkParams& p, const std::uint8_t* cipher, std::uint8_t* plain)
+// The permutation and mask of one chunk depend only on its parameters; working them out once
+// lets a run of chunks with the same parameters (a whole memo file) share them.
+struct ChunkPlan
 {
-    for (unsigned x = 0; x < 256; ++x) {
-        const std::uint8_t y = static_cast<std::uint8_t>(TableC[x] - p.d);
-        const std::uint8_t mask = TableA[(x + p.a) & 0xFF] ^ TableB[(y + p.b) & 0xFF] ^ TableC[(y + p.c) & 0xFF];
-        plain[x] = cipher[y] ^ mask;
+    std::array<std::uint8_t, 256> y; // cipher offset of plain byte x
+    std::array<std::uint8_t, 256> mask; // XOR mask of plain byte x
+
+    explicit ChunkPlan(const ChunkParams& p)
+    {
+        for (unsigned x = 0; x < 256; ++x) {
+            y[x] = static_cast<std::uint8_t>(TableC[x] - p.d);
+            mask[x] = TableA[(x + p.a) & 0xFF] ^ TableB[(y[x] + p.b) & 0xFF] ^ TableC[(y[x] + p.c) & 0xFF];
+        }
     }
-}
+
+    void decrypt(const std::uint8_t* cipher, std::uint8_t* plain) const
+    {
+        for (unsigned x = 0; x < 256; ++x) {
+            plain[x] = cipher[y[x]] ^ mask[x];
+        }
+    }
+
+    void encrypt(const std::uint8_t* plain, std::uint8_t* cipher) const
+    {
+        for (unsigned x = 0; x < 256; ++x) {
+            cipher[y[x]] = plain[x] ^ mask[x];
+        }
+    }
+};
 
 void encryptChunk(const ChunkParams& p, const std::uint8_t* plain, std::uint8_t* cipher)
 {
-    for (unsigned x = 0; x < 256; ++x) {
-        const std::uint8_t y = static_cast<std::uint8_t>(TableC[x] - p.d);
-        const std::uint8_t mask = TableA[(x + p.a) & 0xFF] ^ TableB[(y + p.b) & 0xFF] ^ TableC[(y + p.c) & 0xFF];
-        cipher[y] = plain[x] ^ mask;
-    }
+    ChunkPlan(p).encrypt(plain, cipher);
 }
 
-template <bool Decrypt>
-void transformChunks(std::span<std::uint8_t> bytes, auto paramsForChunk)
+template <bool Decrypt> void transformChunks(std::span<std::uint8_t> bytes, auto paramsForChunk)
 {
     assert(bytes.size() % 256 == 0);
-    std::array<std::uint8_t, 256> out{};
+    std::array<std::uint8_t, 256> out {};
+    std::optional<ChunkParams> planned;
+    std::optional<ChunkPlan> plan;
     for (std::size_t k = 0; k * 256 < bytes.size(); ++k) {
         std::uint8_t* chunk = bytes.data() + k * 256;
         const ChunkParams p = paramsForChunk(k);
+        if (!planned || std::memcmp(&*planned, &p, sizeof p) != 0) {
+            plan.emplace(p);
+            planned = p;
+        }
         if constexpr (Decrypt) {
-            decryptChunk(p, chunk, out.data());
+            plan->decrypt(chunk, out.data());
         } else {
-            encryptChunk(p, chunk, out.data());
+            plan->encrypt(chunk, out.data());
         }
         std::copy(out.begin(), out.end(), chunk);
     }
@@ -109,8 +132,8 @@ void transformChunks(std::span<std::uint8_t> bytes, auto paramsForChunk)
 
 std::uint32_t passwordChecksum(std::string_view password)
 {
-    std::array<std::uint8_t, 256> buf{};
-    std::array<std::uint8_t, 256> out{};
+    std::array<std::uint8_t, 256> buf {};
+    std::array<std::uint8_t, 256> out {};
     const std::size_t len = password.size();
     if (len == 0) {
         return 0;
@@ -119,7 +142,7 @@ std::uint32_t passwordChecksum(std::string_view password)
         buf[i] = static_cast<std::uint8_t>(password[i % len]);
     }
     // Both rounds of the checksum run the cipher in its encrypting direction.
-    encryptChunk({buf[0], buf[1], buf[2], buf[3]}, buf.data(), out.data());
+    encryptChunk({ buf[0], buf[1], buf[2], buf[3] }, buf.data(), out.data());
     const std::uint32_t low16 = out[0] | (out[1] << 8);
 
     const std::size_t n = len < 256 ? len : 256;
@@ -129,7 +152,7 @@ std::uint32_t passwordChecksum(std::string_view password)
     for (std::size_t i = n; i < 256; ++i) {
         buf[i] = TableA[buf[i - n]] ^ static_cast<std::uint8_t>(i);
     }
-    encryptChunk({buf[0], buf[20], buf[40], buf[255]}, buf.data(), out.data());
+    encryptChunk({ buf[0], buf[20], buf[40], buf[255] }, buf.data(), out.data());
     std::uint8_t y = 0;
     std::uint8_t z = 0;
     for (std::size_t i = 0; i < 256; i += 2) {
@@ -146,26 +169,30 @@ std::uint32_t passwordChecksum(std::string_view password)
 void decryptDataBlock(EncryptionKey key, std::uint32_t blockNumber, std::span<std::uint8_t> block)
 {
     transformChunks<true>(block, [&](std::size_t k) {
-        return ChunkParams{key.a, key.b, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(blockNumber & 0xFF)};
+        return ChunkParams {
+            key.a, key.b, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(blockNumber & 0xFF)
+        };
     });
 }
 
 void encryptDataBlock(EncryptionKey key, std::uint32_t blockNumber, std::span<std::uint8_t> block)
 {
     transformChunks<false>(block, [&](std::size_t k) {
-        return ChunkParams{key.a, key.b, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(blockNumber & 0xFF)};
+        return ChunkParams {
+            key.a, key.b, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(blockNumber & 0xFF)
+        };
     });
 }
 
 void decryptMemo(EncryptionKey key, std::span<std::uint8_t> bytes)
 {
-    const ChunkParams p{key.a, key.b, static_cast<std::uint8_t>(key.a + 1), static_cast<std::uint8_t>(key.b + 1)};
+    const ChunkParams p { key.a, key.b, static_cast<std::uint8_t>(key.a + 1), static_cast<std::uint8_t>(key.b + 1) };
     transformChunks<true>(bytes, [&](std::size_t) { return p; });
 }
 
 void encryptMemo(EncryptionKey key, std::span<std::uint8_t> bytes)
 {
-    const ChunkParams p{key.a, key.b, static_cast<std::uint8_t>(key.a + 1), static_cast<std::uint8_t>(key.b + 1)};
+    const ChunkParams p { key.a, key.b, static_cast<std::uint8_t>(key.a + 1), static_cast<std::uint8_t>(key.b + 1) };
     transformChunks<false>(bytes, [&](std::size_t) { return p; });
 }
 

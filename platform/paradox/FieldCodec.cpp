@@ -21,9 +21,9 @@ bool isAllZero(const std::uint8_t* p, std::size_t n)
 std::int64_t decodeInteger(const std::uint8_t* p, unsigned n)
 {
     const unsigned bits = n * 8;
-    std::uint64_t v = readBe(p, n) ^ (std::uint64_t {1} << (bits - 1));
+    std::uint64_t v = readBe(p, n) ^ (std::uint64_t { 1 } << (bits - 1));
     if (bits < 64 && (v >> (bits - 1)) != 0) {
-        v |= ~std::uint64_t {0} << bits; // sign-extend
+        v |= ~std::uint64_t { 0 } << bits; // sign-extend
     }
     return static_cast<std::int64_t>(v);
 }
@@ -32,7 +32,7 @@ double decodeDouble(const std::uint8_t* p)
 {
     std::uint64_t v = readBe(p, 8);
     if ((v >> 63) != 0) {
-        v &= ~(std::uint64_t {1} << 63);
+        v &= ~(std::uint64_t { 1 } << 63);
     } else {
         v = ~v;
     }

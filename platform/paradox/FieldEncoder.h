@@ -14,7 +14,8 @@ namespace qel::paradox {
 // Bytes a field of this descriptor takes in a record (BCD: 17 whatever its descriptor size).
 std::uint16_t writtenFieldSize(FieldType type, std::uint8_t descriptorSize);
 
-// Whether the writer can store values of this type.
+// Whether the writer can store values of this type (not BCD, whose sign and scale byte is not
+// fully known, nor the blob types other than memo).
 bool isWritableFieldType(FieldType type);
 
 // n bytes (1..8); the value must fit in n bytes as a signed number.
@@ -22,9 +23,5 @@ void encodeInteger(std::int64_t value, unsigned n, std::uint8_t* out);
 
 // Eight bytes.
 void encodeDouble(double value, std::uint8_t* out);
-
-// Inverse of the reader's 17-byte BCD decoding: decimal text such as "-12.50" with at most
-// `decimals` fraction digits and 32 - decimals integer digits. Returns false on bad text.
-bool encodeBcd(const char* text, unsigned decimals, std::uint8_t* out);
 
 } // namespace qel::paradox

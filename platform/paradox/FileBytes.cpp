@@ -13,7 +13,8 @@
 
 namespace qel::paradox {
 
-std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file, std::uint64_t maxBytes, std::uint64_t* fileSize)
+std::vector<std::uint8_t>
+readFileBytes(const std::filesystem::path& file, std::uint64_t maxBytes, std::uint64_t* fileSize)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -27,9 +28,11 @@ std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file, std::
     {
         int fd;
         ~FdCloser() { ::close(fd); }
-    } closer {fd};
+    } closer { fd };
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0) {
         throw ParadoxError(ReadError::Io, file, std::string("cannot read the file: ") + std::strerror(errno));
     }

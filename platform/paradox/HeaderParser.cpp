@@ -134,9 +134,8 @@ TableHeader parseHeader(const std::filesystem::path& file, std::span<const std::
     }
     // Signature sanity on whatever part of the fixed header is there.
     if (bytes.size() > header::FileTypeByte && bytes[header::FileTypeByte] > 8) {
-        throw ParadoxError(ReadError::NotParadox,
-                           file,
-                           "not a Paradox file (file type " + hexByte(bytes[header::FileTypeByte]) + ")");
+        throw ParadoxError(
+            ReadError::NotParadox, file, "not a Paradox file (file type " + hexByte(bytes[header::FileTypeByte]) + ")");
     }
     if (bytes.size() > header::MaxTableSize && !validBlockSizeCode(bytes[header::MaxTableSize])) {
         throw ParadoxError(ReadError::NotParadox,
@@ -144,9 +143,8 @@ TableHeader parseHeader(const std::filesystem::path& file, std::span<const std::
                            "not a Paradox file (block size code " + hexByte(bytes[header::MaxTableSize]) + ")");
     }
     if (bytes.size() < header::FixedPartEnd) {
-        throw ParadoxError(ReadError::Truncated,
-                           file,
-                           "the file ends inside its header (" + std::to_string(fileSize) + " bytes)");
+        throw ParadoxError(
+            ReadError::Truncated, file, "the file ends inside its header (" + std::to_string(fileSize) + " bytes)");
     }
     const std::uint8_t* b = bytes.data();
 
@@ -176,9 +174,8 @@ TableHeader parseHeader(const std::filesystem::path& file, std::span<const std::
                                + std::to_string(h.recordSize) + ")");
     }
     if (h.fileVersionId < FileVersion30 || h.fileVersionId > FileVersion7) {
-        throw ParadoxError(ReadError::UnsupportedVersion,
-                           file,
-                           "unknown Paradox file version " + std::to_string(h.fileVersionId));
+        throw ParadoxError(
+            ReadError::UnsupportedVersion, file, "unknown Paradox file version " + std::to_string(h.fileVersionId));
     }
     if (h.headerSize > fileSize || h.headerSize > bytes.size()) {
         throw ParadoxError(ReadError::Truncated,
@@ -211,7 +208,7 @@ TableHeader parseHeader(const std::filesystem::path& file, std::span<const std::
 
     HeaderCursor cur(file, bytes.first(h.headerSize));
     std::size_t pos = extended ? header::ExtendedPartEnd : header::FixedPartEnd;
-    cur.need(pos, std::size_t {numFields} * 2, "the field descriptors");
+    cur.need(pos, std::size_t { numFields } * 2, "the field descriptors");
     h.fields.resize(numFields);
     std::uint32_t offset = 0;
     for (std::uint16_t i = 0; i < numFields; ++i) {
@@ -245,10 +242,10 @@ TableHeader parseHeader(const std::filesystem::path& file, std::span<const std::
                            "the key has " + std::to_string(h.keyFieldCount) + " fields but the file has "
                                + std::to_string(numFields));
     }
-    pos += std::size_t {numFields} * 2;
+    pos += std::size_t { numFields } * 2;
     pos += 4; // table name pointer
     if (tableOrX) {
-        pos += std::size_t {numFields} * 4; // field name pointers
+        pos += std::size_t { numFields } * 4; // field name pointers
     }
     pos += h.fileVersionId >= FileVersion7 ? TableNameSizeV7 : TableNameSizeV4;
 
@@ -264,27 +261,27 @@ TableHeader parseHeader(const std::filesystem::path& file, std::span<const std::
         if (extended) {
             const std::size_t numbersAt = header::FixedPartEnd + readLe16(b + header::FieldNumbersOffset);
             if (readLe16(b + header::FieldNumbersOffset) != 0 && numbersAt >= pos) {
-                cur.need(numbersAt, std::size_t {numFields} * 2, "the field numbers");
+                cur.need(numbersAt, std::size_t { numFields } * 2, "the field numbers");
                 h.fieldNumbers.resize(numFields);
                 for (std::uint16_t i = 0; i < numFields; ++i) {
                     h.fieldNumbers[i] = readLe16(cur.at(numbersAt + 2 * i));
                 }
-                std::size_t sortAt = numbersAt + std::size_t {numFields} * 2;
+                std::size_t sortAt = numbersAt + std::size_t { numFields } * 2;
                 if (sortAt < h.headerSize) {
                     sortOrderName = cur.cString(sortAt, "the sort order name");
                 }
             }
             const std::uint16_t nameOffset = readLe16(b + header::IndexNameOffset);
             if (isSecondaryIndexFile(h.fileType) && nameOffset != 0) {
-                std::size_t nameAt = header::FixedPartEnd + std::size_t {nameOffset};
+                std::size_t nameAt = header::FixedPartEnd + std::size_t { nameOffset };
                 h.indexName = std::string(cur.cString(nameAt, "the index name"));
             }
         }
         h.sortOrderName = std::string(sortOrderName);
         const CodePageDecoder decoder(h.codePage, h.sortOrderName);
         for (std::uint16_t i = 0; i < numFields; ++i) {
-            h.fields[i].name = decoder.decode(reinterpret_cast<const std::uint8_t*>(rawNames[i].data()),
-                                              rawNames[i].size());
+            h.fields[i].name
+                = decoder.decode(reinterpret_cast<const std::uint8_t*>(rawNames[i].data()), rawNames[i].size());
         }
     }
     return h;

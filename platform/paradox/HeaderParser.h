@@ -20,8 +20,8 @@ TableHeader parseHeader(const std::filesystem::path& file, std::span<const std::
 // Bytes a field of this descriptor takes in a record; 0 for a type or size the format forbids.
 std::uint16_t storedFieldSize(FieldType type, std::uint8_t descriptorSize);
 
-bool isTableFile(FileType t);      // keyed or unkeyed .DB
-bool isIndexTreeFile(FileType t);  // .PX, .Ynn, .YGn: descriptors at 0x58, no names
+bool isTableFile(FileType t); // keyed or unkeyed .DB
+bool isIndexTreeFile(FileType t); // .PX, .Ynn, .YGn: descriptors at 0x58, no names
 bool isSecondaryIndexFile(FileType t); // .Xnn, .XGn: DB-format tables
 
 } // namespace qel::paradox

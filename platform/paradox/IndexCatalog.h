@@ -1,9 +1,10 @@
 // IndexCatalog: the indexes a Paradox table already has, read from the files beside it.
 // The primary index is the table's .PX file, which must agree with the table's key; a keyed
-// table whose .PX is missing lists no primary index (its key order is still the table's own
-// record order, but the index that a table selects is gone). Secondary indexes from the .Xnn and .XGn files whose base
-// name is the table's, found without regard to case. Only definitions are read: the engine builds its orders from the
-// table's own records, so a stale index file never gives a wrong answer.
+// table whose .PX is missing lists no primary index (its records are still in key order, but
+// the index that a dataset selects is gone). Secondary indexes come from the .Xnn and .XGn
+// files whose base name is the table's, found without regard to case. Only definitions are
+// read: the engine builds its orders from the table's own records, so a stale index file
+// never gives a wrong answer.
 // Usage: for (const auto& def : readIndexDefinitions(dbPath, table->header())) ...
 #pragma once
 

@@ -90,6 +90,7 @@ std::vector<std::size_t> indexOrder(const ParadoxTable& table, const IndexDefini
         }
     }
     const std::size_t n = table.recordCount();
+    const int keyFields = table.header().isKeyed() ? table.header().keyFieldCount : 0;
     // Decode (and fold) each key once rather than at every comparison.
     std::vector<std::vector<Value>> keys(n);
     for (std::size_t r = 0; r < n; ++r) {
@@ -101,14 +102,18 @@ std::vector<std::size_t> indexOrder(const ParadoxTable& table, const IndexDefini
             }
             keys[r].push_back(std::move(v));
         }
+        // Ties go by the table's key, so the order does not hang on the file's record order.
+        for (int k = 0; k < keyFields; ++k) {
+            keys[r].push_back(table.value(r, static_cast<std::size_t>(k)));
+        }
     }
     std::vector<std::size_t> rows(n);
     std::iota(rows.begin(), rows.end(), std::size_t { 0 });
     std::stable_sort(rows.begin(), rows.end(), [&](std::size_t x, std::size_t y) {
-        for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        for (std::size_t i = 0; i < keys[x].size(); ++i) {
             const int c = compareIndexValues(keys[x][i], keys[y][i], false);
             if (c != 0) {
-                return def.descending ? c > 0 : c < 0;
+                return (def.descending && i < def.fields.size()) ? c > 0 : c < 0;
             }
         }
         return false;

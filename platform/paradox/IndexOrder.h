@@ -2,8 +2,8 @@
 // order; nulls come first; numbers (short, long, autoinc, date, time, money, number,
 // timestamp, BCD) compare by value; logical false before true; text by its UTF-8 bytes, which
 // is code point order; a case-insensitive index first folds ASCII and Latin-1 capitals to
-// small letters. A descending index reverses the comparison. Ties keep the table's own
-// order (its key order), so the sort is stable.
+// small letters. A descending index reverses the comparison. Ties go by the table's key
+// (ascending), and for a table without a key keep the table's record order.
 // Usage: std::vector<std::size_t> rows = indexOrder(*table, def); // rows in index order
 #pragma once
 

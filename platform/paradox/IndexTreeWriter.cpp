@@ -40,7 +40,8 @@ struct Entry
 
 } // namespace
 
-void writeIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves)
+std::vector<std::uint8_t>
+buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves)
 {
     if (spec.keyFields.empty() || spec.keyFields.size() > 255) {
         throw ParadoxError(ReadError::Invalid, file, "an index needs 1 to 255 key fields");
@@ -152,7 +153,12 @@ void writeIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec
             encryptDataBlock(cipher, number, std::span(block, blockSize));
         }
     }
-    writeFileAtomically(file, out);
+    return out;
+}
+
+void writeIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves)
+{
+    writeFileAtomically(file, buildIndexTree(file, spec, leaves));
 }
 
 } // namespace qel::paradox

@@ -40,6 +40,10 @@ struct IndexLeaf
     std::uint32_t recordCount = 0;
 };
 
+// The whole file in memory, without writing it (file: only named in errors).
+std::vector<std::uint8_t>
+buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves);
+
 // Writes the file atomically. Throws ParadoxError (Invalid) on keys of the wrong length or a tree
 // that would outgrow 65535 blocks, (Io) when the file cannot be written.
 void writeIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves);

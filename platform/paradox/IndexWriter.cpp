@@ -145,13 +145,13 @@ void writePrimary(const fs::path& dbFile, const ParadoxTable& table, const fs::p
                            b.number,
                            b.recordCount });
     }
-    IndexTreeSpec spec;
-    spec.fileType = FileType::PrimaryIndex;
-    spec.tableName = px.filename().string();
-    spec.keyFields = descriptors(h.fields, static_cast<std::size_t>(h.keyFieldCount));
-    spec.sortOrder = h.sortOrder;
-    spec.encryption = h.encryption;
-    writeIndexTree(px, spec, leaves);
+    IndexTreeSpec layout;
+    layout.fileType = FileType::PrimaryIndex;
+    layout.tableName = px.filename().string();
+    layout.keyFields = descriptors(h.fields, static_cast<std::size_t>(h.keyFieldCount));
+    layout.sortOrder = h.sortOrder;
+    layout.encryption = h.encryption;
+    writeIndexTree(px, layout, leaves);
 }
 
 // The .XGn number to use, after checking that no named index of the table has this name.
@@ -196,35 +196,35 @@ void writeSecondary(const fs::path& dbFile,
     const int m = int(def.fields.size());
     const int k = h.keyFieldCount;
 
-    DbFileSpec spec;
-    spec.fileType = group ? FileType::GroupIndex : FileType::SecondaryIndex;
-    spec.tableName = xFile.filename().string();
+    DbFileSpec layout;
+    layout.fileType = group ? FileType::GroupIndex : FileType::SecondaryIndex;
+    layout.tableName = xFile.filename().string();
     for (int f : def.fields) {
-        spec.fields.push_back(h.fields[f]);
-        spec.fieldNumbers.push_back(static_cast<std::uint16_t>((f + 1) | (def.descending ? DescendingFieldBit : 0)));
+        layout.fields.push_back(h.fields[f]);
+        layout.fieldNumbers.push_back(static_cast<std::uint16_t>((f + 1) | (def.descending ? DescendingFieldBit : 0)));
     }
     // After the index fields the table's key and the block number; their numbers are their
     // own positions in the index file.
     for (int i = 0; i < k; ++i) {
-        spec.fields.push_back(h.fields[i]);
-        spec.fieldNumbers.push_back(static_cast<std::uint16_t>(m + i + 1));
+        layout.fields.push_back(h.fields[i]);
+        layout.fieldNumbers.push_back(static_cast<std::uint16_t>(m + i + 1));
     }
-    spec.fields.push_back({ "Blk Num", FieldType::Short, 2, 0, 2 });
-    spec.fieldNumbers.push_back(static_cast<std::uint16_t>(m + k + 1));
-    spec.keyFieldCount = m + k;
+    layout.fields.push_back({ "Blk Num", FieldType::Short, 2, 0, 2 });
+    layout.fieldNumbers.push_back(static_cast<std::uint16_t>(m + k + 1));
+    layout.keyFieldCount = m + k;
     std::uint32_t recordSize = 0;
-    for (const FieldDef& f : spec.fields) {
+    for (const FieldDef& f : layout.fields) {
         recordSize += f.storedSize;
     }
     // The table's block size when an index record fits it, else the writer's choice.
-    spec.blockSize = recordSize + DataBlockHeaderSize <= h.blockSize ? h.blockSize : 0;
-    spec.codePage = h.codePage;
-    spec.sortOrder = h.sortOrder;
-    spec.sortOrderName = h.sortOrderName.empty() ? std::string("ascii") : h.sortOrderName;
-    spec.indexName = group ? def.name : std::string();
-    spec.indexFieldNumber = static_cast<std::uint8_t>(def.fields[0] + 1);
-    spec.indexFlags = group ? static_cast<std::uint8_t>(GroupIndexFlag | (def.descending ? DescendingFlag : 0)) : 0;
-    spec.encryption = h.encryption;
+    layout.blockSize = recordSize + DataBlockHeaderSize <= h.blockSize ? h.blockSize : 0;
+    layout.codePage = h.codePage;
+    layout.sortOrder = h.sortOrder;
+    layout.sortOrderName = h.sortOrderName.empty() ? std::string("ascii") : h.sortOrderName;
+    layout.indexName = group ? def.name : std::string();
+    layout.indexFieldNumber = static_cast<std::uint8_t>(def.fields[0] + 1);
+    layout.indexFlags = group ? static_cast<std::uint8_t>(GroupIndexFlag | (def.descending ? DescendingFlag : 0)) : 0;
+    layout.encryption = h.encryption;
 
     const auto chain = tableBlocks(dbFile, table);
     const std::vector<std::size_t> rows = indexOrder(table, def);
@@ -243,11 +243,11 @@ void writeSecondary(const fs::path& dbFile,
         rec.insert(rec.end(), blk, blk + 2);
         records.push_back(std::move(rec));
     }
-    const std::vector<WrittenBlock> blocks = writeDbFile(xFile, spec, records);
+    const std::vector<WrittenBlock> blocks = writeDbFile(xFile, layout, records);
 
     std::size_t treeKeyLen = 0;
     for (int i = 0; i < m + k; ++i) {
-        treeKeyLen += spec.fields[i].storedSize;
+        treeKeyLen += layout.fields[i].storedSize;
     }
     std::vector<IndexLeaf> leaves;
     for (const WrittenBlock& b : blocks) {
@@ -263,7 +263,7 @@ void writeSecondary(const fs::path& dbFile,
     IndexTreeSpec tree;
     tree.fileType = group ? FileType::GroupIndexTree : FileType::SecondaryIndexTree;
     tree.tableName = yFile.filename().string();
-    tree.keyFields = descriptors(spec.fields, static_cast<std::size_t>(m + k));
+    tree.keyFields = descriptors(layout.fields, static_cast<std::size_t>(m + k));
     tree.sortOrder = h.sortOrder;
     tree.encryption = h.encryption;
     try {

@@ -2,8 +2,10 @@
 #include "platform/paradox/MemoFile.h"
 
 #include "platform/paradox/ByteOrder.h"
+#include "platform/paradox/FileBytes.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/ParadoxFormat.h"
+#include "platform/paradox/ParallelFor.h"
 
 #include <string>
 
@@ -20,16 +22,31 @@ constexpr std::uint32_t SlotIndexSingle = 0xFF;
 
 } // namespace
 
-MemoFile::MemoFile(std::filesystem::path path, std::vector<std::uint8_t> bytes, std::optional<EncryptionKey> key)
+MemoFile::MemoFile(std::filesystem::path path,
+                   std::optional<std::vector<std::uint8_t>> bytes,
+                   std::optional<EncryptionKey> key)
     : m_path(std::move(path))
-    , m_bytes(std::move(bytes))
-    , m_size(m_bytes.size())
+    , m_key(key)
+    , m_given(std::move(bytes))
 {
-    const std::size_t padded = (m_size + EncryptionChunk - 1) / EncryptionChunk * EncryptionChunk;
-    m_bytes.resize(padded, 0);
-    if (key) {
-        decryptMemo(*key, m_bytes);
-    }
+}
+
+void MemoFile::load() const
+{
+    // A failed read throws out of call_once, which then runs again on the next lookup.
+    std::call_once(m_loaded, [this] {
+        std::vector<std::uint8_t> bytes = m_given ? std::move(*m_given) : readFileBytes(m_path);
+        m_given.reset();
+        m_size = bytes.size();
+        bytes.resize((m_size + EncryptionChunk - 1) / EncryptionChunk * EncryptionChunk, 0);
+        if (m_key) {
+            const std::size_t chunks = bytes.size() / EncryptionChunk;
+            parallelFor(chunks, 4096, [&](std::size_t begin, std::size_t end) {
+                decryptMemo(*m_key, { bytes.data() + begin * EncryptionChunk, (end - begin) * EncryptionChunk });
+            });
+        }
+        m_bytes = std::move(bytes);
+    });
 }
 
 void MemoFile::fail(const std::string& message) const
@@ -39,6 +56,7 @@ void MemoFile::fail(const std::string& message) const
 
 std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uint32_t length) const
 {
+    load();
     const std::uint64_t blockStart = offsetIndex & 0xFFFFFF00u;
     const std::uint32_t index = offsetIndex & 0xFFu;
     if (blockStart == 0 || blockStart + 3 > m_size) {
@@ -65,18 +83,18 @@ std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uin
         if (blockStart + SingleBlobDataOffset + length > blockEnd) {
             fail("the blob at " + std::to_string(blockStart) + " runs past the end of its block");
         }
-        return {block + SingleBlobDataOffset, length};
+        return { block + SingleBlobDataOffset, length };
     }
     if (type != SubAllocatedBlock) {
         fail("a blob reference points to block at " + std::to_string(blockStart) + " of type " + std::to_string(type)
              + ", not a sub-allocated block");
     }
     if (index >= SlotCount || blockStart + SlotTableOffset + (index + 1) * SlotSize > m_size) {
-        fail("a blob reference names slot " + std::to_string(index) + " of the block at "
-             + std::to_string(blockStart) + ", which does not exist");
+        fail("a blob reference names slot " + std::to_string(index) + " of the block at " + std::to_string(blockStart)
+             + ", which does not exist");
     }
     const std::uint8_t* slot = block + SlotTableOffset + index * SlotSize;
-    const std::uint32_t dataOffset = std::uint32_t {slot[0]} * 16;
+    const std::uint32_t dataOffset = std::uint32_t { slot[0] } * 16;
     const std::uint32_t chunks = slot[1];
     const std::uint32_t lastUsed = slot[4];
     if (chunks == 0 || lastUsed == 0 || lastUsed > 16) {
@@ -84,15 +102,15 @@ std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uin
     }
     const std::uint32_t stored = (chunks - 1) * 16 + lastUsed;
     if (stored != length) {
-        fail("the blob in slot " + std::to_string(index) + " of the block at " + std::to_string(blockStart)
-             + " holds " + std::to_string(stored) + " bytes, the record says " + std::to_string(length));
+        fail("the blob in slot " + std::to_string(index) + " of the block at " + std::to_string(blockStart) + " holds "
+             + std::to_string(stored) + " bytes, the record says " + std::to_string(length));
     }
     if (dataOffset < SlotTableOffset + SlotCount * SlotSize || blockStart + dataOffset + length > m_size
         || dataOffset + length > MemoBlockUnit) {
         fail("the blob in slot " + std::to_string(index) + " of the block at " + std::to_string(blockStart)
              + " lies outside its block");
     }
-    return {block + dataOffset, length};
+    return { block + dataOffset, length };
 }
 
 } // namespace qel::paradox

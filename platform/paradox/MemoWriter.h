@@ -42,9 +42,9 @@ public:
 
 private:
     std::vector<std::uint8_t> m_file;
-    std::size_t m_subBlockOffset = 0;  // the type-3 block being filled, 0 when none
-    std::uint32_t m_subNextChunk = 0;  // next free 16-byte chunk in it
-    int m_subNextSlot = -1;            // next free slot, counting down from 63
+    std::size_t m_subBlockOffset = 0; // the type-3 block being filled, 0 when none
+    std::uint32_t m_subNextChunk = 0; // next free 16-byte chunk in it
+    int m_subNextSlot = -1; // next free slot, counting down from 63
     std::size_t m_blobCount = 0;
     std::uint16_t m_modNumber = 0;
 };

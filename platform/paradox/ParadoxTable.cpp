@@ -69,9 +69,9 @@ ParadoxTable::~ParadoxTable() = default;
 std::shared_ptr<const ParadoxTable> ParadoxTable::open(const std::filesystem::path& dbFile, std::string_view password)
 {
     auto db = readFileBytes(dbFile);
-    std::optional<std::vector<std::uint8_t>> mb;
-    std::filesystem::path mbPath = memoPathFor(dbFile);
-    // Only tables with blob fields need their memo file; the header is checked again by the loader.
+    ParadoxTableLoader::MemoSource memo;
+    memo.path = memoPathFor(dbFile);
+    // Only tables with blob fields need their memo file, which is read when a value needs it.
     bool wantsMemo = false;
     try {
         wantsMemo = ParadoxTableLoader::hasBlobFields(parseHeader(dbFile, db, db.size()));
@@ -81,11 +81,11 @@ std::shared_ptr<const ParadoxTable> ParadoxTable::open(const std::filesystem::pa
     if (wantsMemo) {
         const auto dir = dbFile.has_parent_path() ? dbFile.parent_path() : std::filesystem::path(".");
         if (auto found = findFileNoCase(dir, dbFile.stem().string() + ".MB")) {
-            mbPath = *found;
-            mb = readFileBytes(mbPath);
+            memo.path = *found;
+            memo.onDisk = true;
         }
     }
-    return ParadoxTableLoader::load(dbFile, std::move(db), std::move(mb), mbPath, password);
+    return ParadoxTableLoader::load(dbFile, std::move(db), std::move(memo), password);
 }
 
 std::shared_ptr<const ParadoxTable> ParadoxTable::openFromBytes(const std::filesystem::path& nameForErrors,
@@ -93,7 +93,8 @@ std::shared_ptr<const ParadoxTable> ParadoxTable::openFromBytes(const std::files
                                                                 std::optional<std::vector<std::uint8_t>> mb,
                                                                 std::string_view password)
 {
-    return ParadoxTableLoader::load(nameForErrors, std::move(db), std::move(mb), memoPathFor(nameForErrors), password);
+    return ParadoxTableLoader::load(
+        nameForErrors, std::move(db), { memoPathFor(nameForErrors), std::move(mb) }, password);
 }
 
 TableHeader ParadoxTable::readHeader(const std::filesystem::path& file)
@@ -119,7 +120,7 @@ std::span<const std::uint8_t> ParadoxTable::record(std::size_t row) const
     if (row >= m_records.size()) {
         throw std::out_of_range("record " + std::to_string(row) + " of " + m_path.string() + " does not exist");
     }
-    return {m_records[row], m_header.recordSize};
+    return { m_records[row], m_header.recordSize };
 }
 
 namespace {
@@ -147,6 +148,28 @@ bool ParadoxTable::isNull(std::size_t row, std::size_t field) const
     return isAllZero(p, f.storedSize);
 }
 
+std::optional<std::span<const std::uint8_t>>
+ParadoxTable::blobData(std::size_t row, const FieldDef& f, const std::uint8_t* p) const
+{
+    const std::uint32_t leaderSize = f.storedSize - BlobTailSize;
+    const std::uint8_t* tail = p + leaderSize;
+    const std::uint32_t offsetIndex = readLe32(tail);
+    const std::uint32_t length = readLe32(tail + 4);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    if (offsetIndex == 0 && length <= leaderSize) {
+        return std::span<const std::uint8_t> { p, length }; // a short memo lives in its leader
+    }
+    if (!m_memo) {
+        throw ParadoxError(ReadError::MissingFile,
+                           m_memoPath,
+                           "the memo file of the table is missing (record " + std::to_string(row + 1) + ", field "
+                               + f.name + " refers to it)");
+    }
+    return m_memo->blob(offsetIndex, length);
+}
+
 Value ParadoxTable::value(std::size_t row, std::size_t field) const
 {
     const FieldDef& f = fieldAt(m_header, field, m_path);
@@ -154,7 +177,8 @@ Value ParadoxTable::value(std::size_t row, std::size_t field) const
     switch (f.type) {
     case FieldType::Alpha: {
         const void* zero = std::memchr(p, 0, f.storedSize);
-        const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : f.storedSize;
+        const std::size_t n
+            = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : f.storedSize;
         if (n == 0) {
             return Value(f.type, std::monostate {});
         }
@@ -200,37 +224,24 @@ Value ParadoxTable::value(std::size_t row, std::size_t field) const
     case FieldType::FormattedMemo:
     case FieldType::Ole:
     case FieldType::Graphic: {
-        const std::uint32_t leaderSize = f.storedSize - BlobTailSize;
-        const std::uint8_t* tail = p + leaderSize;
-        const std::uint32_t offsetIndex = readLe32(tail);
-        const std::uint32_t length = readLe32(tail + 4);
-        if (length == 0) {
+        const auto data = blobData(row, f, p);
+        if (!data) {
             return Value(f.type, std::monostate {});
-        }
-        std::span<const std::uint8_t> data;
-        if (offsetIndex == 0 && length <= leaderSize) {
-            data = {p, length};
-        } else if (!m_memo) {
-            throw ParadoxError(ReadError::MissingFile,
-                               m_memoPath,
-                               "the memo file of the table is missing (record " + std::to_string(row + 1)
-                                   + ", field " + f.name + " refers to it)");
-        } else {
-            data = m_memo->blob(offsetIndex, length);
         }
         if (f.type == FieldType::Memo || f.type == FieldType::FormattedMemo) {
             std::string s;
-            s.reserve(data.size());
-            m_decoder->append(s, data.data(), data.size());
+            s.reserve(data->size());
+            m_decoder->append(s, data->data(), data->size());
             return Value(f.type, std::move(s));
         }
-        if ((f.type == FieldType::Graphic || f.type == FieldType::Ole) && data.size() >= BlobObjectPrefixSize
-            && data[0] == 1 && data[1] == 0 && data[2] == 0 && (data[3] == 1 || data[3] == 2)
-            && readLe32(data.data() + 4) == data.size() - BlobObjectPrefixSize) {
+        auto bytes = *data;
+        if ((f.type == FieldType::Graphic || f.type == FieldType::Ole) && bytes.size() >= BlobObjectPrefixSize
+            && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && (bytes[3] == 1 || bytes[3] == 2)
+            && readLe32(bytes.data() + 4) == bytes.size() - BlobObjectPrefixSize) {
             // Graphic and OLE blobs open with {01 00 00 kind, u32 length}; the value is what follows.
-            data = data.subspan(BlobObjectPrefixSize);
+            bytes = bytes.subspan(BlobObjectPrefixSize);
         }
-        return Value(f.type, Bytes(data.begin(), data.end()));
+        return Value(f.type, Bytes(bytes.begin(), bytes.end()));
     }
     }
     throw ParadoxError(ReadError::Corrupt, m_path, "field " + f.name + " has an unknown type");
@@ -242,9 +253,19 @@ std::string ParadoxTable::text(std::size_t row, std::size_t field) const
     if (f.type == FieldType::Alpha) {
         const std::uint8_t* p = record(row).data() + f.offset;
         const void* zero = std::memchr(p, 0, f.storedSize);
-        const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : f.storedSize;
+        const std::size_t n
+            = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : f.storedSize;
         std::string s;
         m_decoder->append(s, p, n);
+        return s;
+    }
+    if (f.type == FieldType::Memo || f.type == FieldType::FormattedMemo) {
+        // Decoded straight from the blob, without a Value in between.
+        std::string s;
+        if (const auto data = blobData(row, f, record(row).data() + f.offset)) {
+            s.reserve(data->size());
+            m_decoder->append(s, data->data(), data->size());
+        }
         return s;
     }
     return value(row, field).toDisplayString();

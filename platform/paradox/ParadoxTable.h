@@ -29,8 +29,9 @@ class ParadoxTable
 public:
     // Opens a .DB file. password: the session's table password, used only when the table is
     // protected; a protected table whose stored checksum differs fails with WrongPassword.
-    // The .MB file beside it (found without regard to case) is opened when the table has blob
-    // fields; a missing .MB is an error only when a record refers to it.
+    // The .MB file beside it (found without regard to case) is used when the table has blob
+    // fields; it is read (and decrypted) on the first value that needs it, and a missing .MB is
+    // an error (MissingFile) only when a record refers to it.
     // Throws ParadoxError naming the file and what is wrong; never crashes on a hostile file.
     static std::shared_ptr<const ParadoxTable> open(const std::filesystem::path& dbFile, std::string_view password);
 
@@ -52,6 +53,8 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     const TableHeader& header() const { return m_header; }
     const std::vector<FieldDef>& fields() const { return m_header.fields; }
+    // The records found on the block chain; the header's own count (header().recordCount) is
+    // not trusted where the two disagree.
     std::size_t recordCount() const { return m_records.size(); }
     // Field position by name without regard to case, or -1.
     int fieldIndex(std::string_view name) const;
@@ -69,12 +72,17 @@ private:
     ParadoxTable() = default;
     friend class ParadoxTableLoader;
 
+    // The bytes of a blob field (from its leader or the .MB), nullopt when it is empty.
+    std::optional<std::span<const std::uint8_t>> blobData(std::size_t row,
+                                                          const FieldDef& f,
+                                                          const std::uint8_t* p) const;
+
     std::filesystem::path m_path;
     TableHeader m_header;
-    std::vector<std::uint8_t> m_bytes;          // the whole file, data blocks decrypted in place
+    std::vector<std::uint8_t> m_bytes; // the whole file, data blocks decrypted in place
     std::vector<const std::uint8_t*> m_records; // into m_bytes, file order
     std::unique_ptr<MemoFile> m_memo;
-    std::filesystem::path m_memoPath;           // where the .MB was looked for (for errors)
+    std::filesystem::path m_memoPath; // where the .MB was looked for (for errors)
     std::unique_ptr<CodePageDecoder> m_decoder;
 };
 

@@ -21,12 +21,16 @@ namespace qel::paradox {
 class ParadoxTableLoader
 {
 public:
-    // mb: the memo file's bytes when there is one; mbPath names it (or where it was looked for).
-    static std::shared_ptr<const ParadoxTable> load(const std::filesystem::path& dbPath,
-                                                    std::vector<std::uint8_t> db,
-                                                    std::optional<std::vector<std::uint8_t>> mb,
-                                                    const std::filesystem::path& mbPath,
-                                                    std::string_view password);
+    // How the table's memo file is had: its bytes, a file to read when first needed, or none.
+    struct MemoSource
+    {
+        std::filesystem::path path; // names it in messages (or where it was looked for)
+        std::optional<std::vector<std::uint8_t>> bytes; // given bytes
+        bool onDisk = false; // read from path on first use
+    };
+
+    static std::shared_ptr<const ParadoxTable>
+    load(const std::filesystem::path& dbPath, std::vector<std::uint8_t> db, MemoSource memo, std::string_view password);
 
     // True when the table has a field whose data lives in the .MB.
     static bool hasBlobFields(const TableHeader& header);

@@ -53,13 +53,9 @@ RecordEncoder::RecordEncoder(std::filesystem::path file,
         if (f.type == FieldType::Memo && (f.size < BlobTailSize + 1 || f.size > 250)) {
             throw ParadoxError(ReadError::Invalid, m_file, "field " + f.name + ": memo size must be 11 to 250");
         }
-        if (f.type == FieldType::Bcd && f.size > 32) {
-            throw ParadoxError(ReadError::Invalid, m_file, "field " + f.name + ": more than 32 decimals");
-        }
         f.offset = static_cast<std::uint16_t>(offset);
         f.storedSize = writtenFieldSize(f.type, f.size);
-        if (f.type != FieldType::Alpha && f.type != FieldType::Bytes && f.type != FieldType::Memo
-            && f.type != FieldType::Bcd) {
+        if (f.type != FieldType::Alpha && f.type != FieldType::Bytes && f.type != FieldType::Memo) {
             f.size = static_cast<std::uint8_t>(f.storedSize); // fixed types: the descriptor is the width
         }
         offset += f.storedSize;
@@ -132,7 +128,7 @@ void RecordEncoder::encodeField(const FieldDef& field, const Value& value, std::
         }
         const std::int64_t v = value.toInt();
         const unsigned n = field.storedSize;
-        const std::int64_t limit = std::int64_t {1} << (8 * n - 1);
+        const std::int64_t limit = std::int64_t { 1 } << (8 * n - 1);
         // The most negative value would encode as all zeros, which reads back as null.
         if (v <= -limit || v >= limit) {
             fail(field, "value " + std::to_string(v) + " out of range");
@@ -162,11 +158,6 @@ void RecordEncoder::encodeField(const FieldDef& field, const Value& value, std::
             fail(field, "expects true or false");
         }
         out[0] = value.toBool() ? 0x81 : 0x80;
-        return;
-    case FieldType::Bcd:
-        if (!value.isText() || !encodeBcd(value.toText().c_str(), field.size, out)) {
-            fail(field, "expects decimal text with at most " + std::to_string(field.size) + " decimals");
-        }
         return;
     case FieldType::Bytes:
         if (!value.isBytes() || value.toBytes().size() > field.size) {

@@ -1,8 +1,8 @@
 // RecordEncoder: one table record from Values, in the byte layout of its fields.
-// Text (alpha, memo, BCD as decimal text) is encoded from UTF-8 into the table's code page;
+// Text (alpha, memo) is encoded from UTF-8 into the table's code page;
 // memo values longer than the field's leader go to the MemoWriter, shorter ones stay in the
 // leader. Value kinds accepted: Int for short/long/autoinc/date/time; Double or Int for
-// number/money/timestamp; Bool for logical; Text for alpha/memo/BCD; Bytes for bytes fields;
+// number/money/timestamp; Bool for logical; Text for alpha/memo; Bytes for bytes fields;
 // null for any field (all-zero bytes).
 // Usage:
 //   RecordEncoder enc(path, fields, 1252, &memo);

@@ -24,14 +24,15 @@ std::string readTablePasswordSetting()
         return {};
     }
     const auto file = dir / "qel" / "table-password";
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(file.c_str(), &st) != 0) {
         return {};
     }
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        std::fprintf(stderr,
-                     "qel: ignoring %s: other users can read it (make it private with chmod 600)\n",
-                     file.c_str());
+    if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        std::fprintf(
+            stderr, "qel: ignoring %s: other users can read it (make it private with chmod 600)\n", file.c_str());
         return {};
     }
     std::ifstream in(file);

@@ -10,8 +10,8 @@
 #include "platform/paradox/RecordEncoder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 
 namespace qel::paradox {
 
@@ -34,9 +34,8 @@ void removeStale(const std::filesystem::path& file)
 
 } // namespace
 
-WrittenTable writeTable(const std::filesystem::path& dbFile,
-                        const TableSpec& spec,
-                        const std::vector<std::vector<Value>>& records)
+WrittenTable
+writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std::vector<std::vector<Value>>& records)
 {
     if (spec.keyFieldCount < 0 || static_cast<std::size_t>(spec.keyFieldCount) > spec.fields.size()) {
         throw ParadoxError(ReadError::Invalid, dbFile, "more key fields than fields");
@@ -130,20 +129,14 @@ WrittenTable writeTable(const std::filesystem::path& dbFile,
     result.dbFile = dbFile;
     result.recordCount = encoded.size();
 
-    // The memo file goes first, so that the table never points into a memo file not yet there.
+    // Every file is built in memory first, so that bad input fails before anything is written;
+    // then the memo file goes first, so that a new table never points into an old memo file.
     const std::filesystem::path mbFile = sibling(dbFile, ".MB", ".mb");
-    if (hasMemo) {
-        writeFileAtomically(mbFile, memo.fileBytes(checksum));
-        result.memoFile = mbFile;
-        result.memoBlobCount = memo.blobCount();
-    } else {
-        removeStale(mbFile);
-    }
-
-    const auto blocks = writeDbFile(dbFile, db, encoded);
-    result.blockCount = blocks.size();
-
     const std::filesystem::path pxFile = sibling(dbFile, ".PX", ".px");
+    std::vector<WrittenBlock> blocks;
+    const std::vector<std::uint8_t> dbBytes = buildDbFile(dbFile, db, encoded, &blocks);
+    result.blockCount = blocks.size();
+    std::vector<std::uint8_t> pxBytes;
     if (keyed && spec.writePrimaryIndex) {
         IndexTreeSpec px;
         px.fileType = FileType::PrimaryIndex;
@@ -155,11 +148,23 @@ WrittenTable writeTable(const std::filesystem::path& dbFile,
         leaves.reserve(blocks.size());
         for (const auto& b : blocks) {
             const auto& first = encoded[b.firstRecord];
-            leaves.push_back({std::vector<std::uint8_t>(first.begin(), first.begin() + keySize),
-                              b.blockNumber,
-                              static_cast<std::uint32_t>(b.recordCount)});
+            leaves.push_back({ std::vector<std::uint8_t>(first.begin(), first.begin() + keySize),
+                               b.blockNumber,
+                               static_cast<std::uint32_t>(b.recordCount) });
         }
-        writeIndexTree(pxFile, px, leaves);
+        pxBytes = buildIndexTree(pxFile, px, leaves);
+    }
+
+    if (hasMemo) {
+        writeFileAtomically(mbFile, memo.fileBytes(checksum));
+        result.memoFile = mbFile;
+        result.memoBlobCount = memo.blobCount();
+    } else {
+        removeStale(mbFile);
+    }
+    writeFileAtomically(dbFile, dbBytes);
+    if (!pxBytes.empty()) {
+        writeFileAtomically(pxFile, pxBytes);
         result.indexFile = pxFile;
     } else {
         removeStale(pxFile);

@@ -30,18 +30,18 @@ struct FieldSpec
 {
     std::string name;
     FieldType type = FieldType::Alpha;
-    std::uint8_t size = 0; // alpha/bytes: width; memo: leader + 10 (11..250); BCD: decimals; others: ignored
+    std::uint8_t size = 0; // alpha/bytes: width; memo: leader + 10 (11..250); others: ignored
 };
 
 struct TableSpec
 {
-    std::string tableName;         // stored in the header; empty: the file name
+    std::string tableName; // stored in the header; empty: the file name
     std::vector<FieldSpec> fields;
-    int keyFieldCount = 0;         // the first keyFieldCount fields are the primary key; 0: unkeyed
-    std::string password;          // empty: unprotected
+    int keyFieldCount = 0; // the first keyFieldCount fields are the primary key; 0: unkeyed
+    std::string password; // empty: unprotected
     std::uint16_t codePage = 1252;
-    std::uint32_t blockSize = 0;   // 0: 4 KB, or more when a record needs it
-    std::uint8_t sortOrder = 0;    // 0: "ascii"
+    std::uint32_t blockSize = 0; // 0: 4 KB, or more when a record needs it
+    std::uint8_t sortOrder = 0; // 0: "ascii"
     std::string sortOrderName = "ascii";
     bool writePrimaryIndex = true; // keyed tables: also write the .PX
 };
@@ -50,18 +50,17 @@ struct TableSpec
 struct WrittenTable
 {
     std::filesystem::path dbFile;
-    std::filesystem::path memoFile;  // empty when the table needed none
+    std::filesystem::path memoFile; // empty when the table needed none
     std::filesystem::path indexFile; // empty for unkeyed tables
     std::size_t recordCount = 0;
     std::size_t blockCount = 0;
-    std::size_t memoBlobCount = 0;   // values stored in the .MB
+    std::size_t memoBlobCount = 0; // values stored in the .MB
 };
 
 // The .MB and .PX files are named after the .DB with the extension's case following it
 // ("MATERIAL.DB" -> "MATERIAL.MB", "t.db" -> "t.mb"). A stale .MB or .PX of the same name is
 // removed when the new table needs none. Throws ParadoxError naming the file and what is wrong.
-WrittenTable writeTable(const std::filesystem::path& dbFile,
-                        const TableSpec& spec,
-                        const std::vector<std::vector<Value>>& records);
+WrittenTable
+writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std::vector<std::vector<Value>>& records);
 
 } // namespace qel::paradox

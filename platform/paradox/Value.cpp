@@ -71,7 +71,7 @@ CivilDate civilFromDays(std::int64_t days)
     const std::int64_t mp = (5 * doy + 2) / 153;
     const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
     const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<int>(y + (m <= 2 ? 1 : 0)), static_cast<int>(m), static_cast<int>(d)};
+    return { static_cast<int>(y + (m <= 2 ? 1 : 0)), static_cast<int>(m), static_cast<int>(d) };
 }
 
 std::int64_t daysFromCivil(int year, int month, int day)
@@ -122,7 +122,7 @@ std::string Value::toDisplayString() const
             return out;
         }
     };
-    return std::visit(Visitor {m_type}, m_v);
+    return std::visit(Visitor { m_type }, m_v);
 }
 
 } // namespace qel::paradox

@@ -49,7 +49,7 @@ void AlignLayout::realignParentOf(QWidget* child)
 void AlignLayout::apply(QWidget* container, QRect area)
 {
     // Moving a child may come back here through its own bounds setters.
-    if (container->property(busyProperty).toBool()) {
+    if (container->property(busyProperty).toBool() || container->window()->property(loadingProperty).toBool()) {
         return;
     }
     container->setProperty(busyProperty, true);

@@ -21,6 +21,8 @@ public:
     static void realignParentOf(QWidget* child);
     static TAlign alignOf(const QWidget* widget);
     static void setAlignOf(QWidget* widget, TAlign align);
+    // Set on a window while its layout loads: no alignment runs until it is cleared.
+    static constexpr const char* loadingProperty = "qelLoading";
 };
 
 } // namespace qel::ui

@@ -24,7 +24,12 @@ QRect BevelPainter::frame(QPainter& painter, QRect rect, bool raised, int width,
     return rect;
 }
 
-void BevelPainter::line(QPainter& painter, QPoint from, QPoint to, bool raised, bool horizontal, const QPalette& palette)
+void BevelPainter::line(QPainter& painter,
+                        QPoint from,
+                        QPoint to,
+                        bool raised,
+                        bool horizontal,
+                        const QPalette& palette)
 {
     const QColor light = Qt::white;
     const QColor dark = palette.color(QPalette::Dark);

@@ -4,6 +4,11 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstdlib>
+
 namespace qel::ui {
 
 DataSetModel::DataSetModel(QObject* parent)
@@ -20,9 +25,9 @@ void DataSetModel::setDataSource(qel::data::TDataSource* source)
     m_source = source;
     if (source) {
         using qel::data::TDataSource;
-        m_connections.push_back(connect(source, &TDataSource::stateChanged, this, &DataSetModel::reset));
-        m_connections.push_back(connect(source, &TDataSource::dataChanged, this, &DataSetModel::reset));
-        m_connections.push_back(connect(source, &QObject::destroyed, this, &DataSetModel::reset));
+        m_connections.push_back(connect(source, &TDataSource::stateChanged, this, [this] { reset(true); }));
+        m_connections.push_back(connect(source, &TDataSource::dataChanged, this, [this] { reset(false); }));
+        m_connections.push_back(connect(source, &QObject::destroyed, this, [this] { reset(true); }));
     }
     reset();
 }
@@ -54,14 +59,15 @@ void DataSetModel::setColumnAlignment(int column, Qt::Alignment alignment)
     }
     m_alignments[column] = alignment | Qt::AlignVCenter;
     if (m_rows > 0) {
-        emit dataChanged(index(0, column), index(m_rows - 1, column), {Qt::TextAlignmentRole});
+        emit dataChanged(index(0, column), index(m_rows - 1, column), { Qt::TextAlignmentRole });
     }
 }
 
-void DataSetModel::reset()
+void DataSetModel::reset(bool fieldsChanged)
 {
     beginResetModel();
     m_fieldIndex.clear();
+    m_indicatorRow = -1;
     qel::data::TDataSet* ds = dataSet();
     if (!ds) {
         m_rows = 0;
@@ -83,11 +89,11 @@ void DataSetModel::reset()
         }
     }
     // Default columns start left-aligned after a rebuild of the field list.
-    if (m_fieldNames.empty()) {
+    if (m_fieldNames.empty() && (fieldsChanged || static_cast<int>(m_alignments.size()) != m_columns)) {
         m_alignments.assign(m_columns, Qt::AlignLeft | Qt::AlignVCenter);
     }
     endResetModel();
-    emit rebuilt();
+    emit rebuilt(fieldsChanged);
 }
 
 int DataSetModel::fieldOf(int column) const
@@ -112,8 +118,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::TextAlignmentRole) {
         return index.column() < static_cast<int>(m_alignments.size())
-                   ? QVariant(static_cast<int>(m_alignments[index.column()]))
-                   : QVariant(static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+            ? QVariant(static_cast<int>(m_alignments[index.column()]))
+            : QVariant(static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
     }
     if (role != Qt::DisplayRole) {
         return {};
@@ -126,8 +132,39 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     return QString::fromStdString(ds->CellText(index.row(), field));
 }
 
+void DataSetModel::setIndicatorRow(int row)
+{
+    if (row == m_indicatorRow) {
+        return;
+    }
+    const int old = m_indicatorRow;
+    m_indicatorRow = row;
+    for (int section : { old, row }) {
+        if (section >= 0 && section < m_rows) {
+            emit headerDataChanged(Qt::Vertical, section, section);
+        }
+    }
+}
+
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::DecorationRole) {
+        if (section != m_indicatorRow || section < 0 || section >= m_rows) {
+            return {};
+        }
+        // A small right-pointing triangle: the current record.
+        static const QPixmap marker = [] {
+            QPixmap pixmap(5, 9);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setPen(Qt::black);
+            for (int dy = -4; dy <= 4; ++dy) {
+                painter.drawLine(0, 4 + dy, 4 - std::abs(dy), 4 + dy);
+            }
+            return pixmap;
+        }();
+        return marker;
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }

@@ -40,15 +40,20 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The row whose vertical header shows the current-record marker (-1: none).
+    void setIndicatorRow(int row);
+    int indicatorRow() const { return m_indicatorRow; }
+
     // Field index behind a model column, -1 when the field is missing.
     int fieldOf(int column) const;
 
 signals:
-    // After every reset: the grid reselects the current record and rebuilds default columns.
-    void rebuilt();
+    // After every reset: the grid reselects the current record; fieldsChanged when the dataset
+    // was opened, closed or replaced (the field list may differ), not when only rows changed.
+    void rebuilt(bool fieldsChanged);
 
 private:
-    void reset();
+    void reset(bool fieldsChanged = true);
 
     QPointer<qel::data::TDataSource> m_source;
     std::vector<QMetaObject::Connection> m_connections;
@@ -58,6 +63,7 @@ private:
     std::vector<int> m_fieldIndex; // resolved at each reset
     int m_rows = 0;
     int m_columns = 0;
+    int m_indicatorRow = -1;
 };
 
 } // namespace qel::ui

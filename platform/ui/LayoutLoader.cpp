@@ -5,6 +5,8 @@
 #include "platform/data/TDatabase.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
+#include "platform/ui/AlignContainer.h"
+#include "platform/ui/AlignLayout.h"
 #include "platform/ui/LayoutError.h"
 #include "platform/ui/LayoutValues.h"
 #include "platform/ui/TBevel.h"
@@ -54,13 +56,13 @@ struct ClassInfo
 };
 
 const ClassInfo classes[] = {
-    {"TPanel", Kind::Container},       {"TGroupBox", Kind::Container},   {"TLabel", Kind::Visual},
-    {"TEdit", Kind::Visual},           {"TMemo", Kind::Visual},          {"TBitBtn", Kind::Visual},
-    {"TButton", Kind::Visual},         {"TBevel", Kind::Visual},         {"TImage", Kind::Visual},
-    {"TTabbedNotebook", Kind::Visual}, {"TTabPage", Kind::Page},         {"TMainMenu", Kind::Menu},
-    {"TMenuItem", Kind::MenuItem},     {"TDBEdit", Kind::Visual},        {"TDBMemo", Kind::Visual},
-    {"TDBGrid", Kind::Visual},         {"TDatabase", Kind::NonVisual},   {"TTable", Kind::NonVisual},
-    {"TQuery", Kind::NonVisual},       {"TDataSource", Kind::NonVisual}, {"TPrintDialog", Kind::NonVisual},
+    { "TPanel", Kind::Container },       { "TGroupBox", Kind::Container },   { "TLabel", Kind::Visual },
+    { "TEdit", Kind::Visual },           { "TMemo", Kind::Visual },          { "TBitBtn", Kind::Visual },
+    { "TButton", Kind::Visual },         { "TBevel", Kind::Visual },         { "TImage", Kind::Visual },
+    { "TTabbedNotebook", Kind::Visual }, { "TTabPage", Kind::Page },         { "TMainMenu", Kind::Menu },
+    { "TMenuItem", Kind::MenuItem },     { "TDBEdit", Kind::Visual },        { "TDBMemo", Kind::Visual },
+    { "TDBGrid", Kind::Visual },         { "TDatabase", Kind::NonVisual },   { "TTable", Kind::NonVisual },
+    { "TQuery", Kind::NonVisual },       { "TDataSource", Kind::NonVisual }, { "TPrintDialog", Kind::NonVisual },
 };
 
 const ClassInfo* classInfo(const std::string& name)
@@ -85,15 +87,15 @@ Qt::Alignment alignmentOf(int choice)
     }
 }
 
-const std::initializer_list<const char*> alignmentNames = {"taLeftJustify", "taCenter", "taRightJustify"};
-const std::initializer_list<const char*> bevelNames = {"bvNone", "bvLowered", "bvRaised"};
-const std::initializer_list<const char*> scrollNames = {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"};
-const std::initializer_list<const char*> modalNames = {"mrNone",  "mrOk",    "mrCancel", "mrAbort", "mrRetry",
-                                                       "mrIgnore", "mrYes", "mrNo",     "mrAll"};
-const std::initializer_list<const char*> filterOptionNames = {"foCaseInsensitive", "foNoPartialCompare"};
-const std::initializer_list<const char*> gridOptionNames = {
-    "dgEditing", "dgTitles", "dgIndicator",     "dgColumnResize",  "dgColLines",     "dgRowLines",
-    "dgTabs",    "dgRowSelect", "dgAlwaysShowSelection", "dgConfirmDelete", "dgCancelOnExit", "dgMultiSelect"};
+const std::initializer_list<const char*> alignmentNames = { "taLeftJustify", "taCenter", "taRightJustify" };
+const std::initializer_list<const char*> bevelNames = { "bvNone", "bvLowered", "bvRaised" };
+const std::initializer_list<const char*> scrollNames = { "ssNone", "ssHorizontal", "ssVertical", "ssBoth" };
+const std::initializer_list<const char*> modalNames
+    = { "mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore", "mrYes", "mrNo", "mrAll" };
+const std::initializer_list<const char*> filterOptionNames = { "foCaseInsensitive", "foNoPartialCompare" };
+const std::initializer_list<const char*> gridOptionNames
+    = { "dgEditing", "dgTitles",    "dgIndicator",           "dgColumnResize",  "dgColLines",     "dgRowLines",
+        "dgTabs",    "dgRowSelect", "dgAlwaysShowSelection", "dgConfirmDelete", "dgCancelOnExit", "dgMultiSelect" };
 
 std::string utf8(const QString& s)
 {
@@ -152,11 +154,11 @@ void LayoutLoader::load()
         throw LayoutError(utf8(m_path) + ": layout file too large");
     }
     const QByteArray bytes = file.read(maxLayoutBytes + 1);
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        throw LayoutError(utf8(m_path) + ": not valid JSON at offset " + std::to_string(error.offset) + ": " +
-                          utf8(error.errorString()));
+        throw LayoutError(utf8(m_path) + ": not valid JSON at offset " + std::to_string(error.offset) + ": "
+                          + utf8(error.errorString()));
     }
     if (!doc.isObject()) {
         throw LayoutError(utf8(m_path) + ": the layout must be one JSON object");
@@ -210,7 +212,7 @@ void LayoutLoader::readForm(const QJsonObject& root)
     int top = 0;
     bool hasMenu = false;
     TBorderStyle border = TBorderStyle::bsSizeable;
-    const Item item{formName, formClass, Kind::Container, &m_form, m_form.clientArea(), 0};
+    const Item item { formName, formClass, Kind::Container, &m_form, m_form.clientArea(), 0 };
 
     for (auto it = root.begin(); it != root.end(); ++it) {
         const std::string key = utf8(it.key());
@@ -221,12 +223,13 @@ void LayoutLoader::readForm(const QJsonObject& root)
         } else if (key == "Caption") {
             m_form.SetCaption(LayoutValues::string(v, at));
         } else if (key == "BorderStyle") {
-            const int c = LayoutValues::choice(v, {"bsNone", "bsSingle", "bsDialog", "bsSizeable"}, at);
+            const int c = LayoutValues::choice(v, { "bsNone", "bsSingle", "bsDialog", "bsSizeable" }, at);
             border = static_cast<TBorderStyle>(c);
         } else if (key == "BorderIcons") {
-            const QStringList icons = LayoutValues::set(v, {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}, at);
-            m_form.setBorderIcons(icons.contains("biSystemMenu"), icons.contains("biMinimize"),
-                                  icons.contains("biMaximize"));
+            const QStringList icons
+                = LayoutValues::set(v, { "biSystemMenu", "biMinimize", "biMaximize", "biHelp" }, at);
+            m_form.setBorderIcons(
+                icons.contains("biSystemMenu"), icons.contains("biMinimize"), icons.contains("biMaximize"));
         } else if (key == "Width") {
             width = LayoutValues::integer(v, at);
         } else if (key == "Height") {
@@ -240,7 +243,7 @@ void LayoutLoader::readForm(const QJsonObject& root)
         } else if (key == "Top") {
             top = LayoutValues::integer(v, at);
         } else if (key == "Position") {
-            m_form.setPosition(static_cast<TPosition>(LayoutValues::choice(v, {"poDesigned", "poScreenCenter"}, at)));
+            m_form.setPosition(static_cast<TPosition>(LayoutValues::choice(v, { "poDesigned", "poScreenCenter" }, at)));
         } else if (key == "Color") {
             QPalette p = m_form.palette();
             p.setColor(QPalette::Window, LayoutValues::color(v, at));
@@ -262,10 +265,19 @@ void LayoutLoader::readForm(const QJsonObject& root)
             const std::string menu = utf8(LayoutValues::string(v, at));
             hasMenu = !menu.empty();
             if (hasMenu) {
-                defer([this, menu, at] { m_form.setMenu(lookupAs<TMainMenu>(menu, "TMainMenu", at)); });
+                defer(at, [this, menu, at] { m_form.setMenu(lookupAs<TMainMenu>(menu, "TMainMenu", at)); });
             }
+        } else if (key == "ActiveControl") {
+            const std::string target = utf8(LayoutValues::string(v, at));
+            defer(at, [this, target, at] {
+                auto* widget = qobject_cast<QWidget*>(lookup(target, at));
+                if (!widget || !dynamic_cast<TControl*>(widget)) {
+                    throw LayoutError(at + ": component '" + target + "' is not a control");
+                }
+                m_form.SetActiveControl(widget);
+            });
         } else if (key == "FormStyle") {
-            m_form.setFormStyle(static_cast<TFormStyle>(LayoutValues::choice(v, {"fsNormal", "fsStayOnTop"}, at)));
+            m_form.setFormStyle(static_cast<TFormStyle>(LayoutValues::choice(v, { "fsNormal", "fsStayOnTop" }, at)));
         } else if (key == "Scaled" || key == "AutoScroll" || key == "KeyPreview" || key == "Visible") {
             LayoutValues::boolean(v, at);
         } else if (!setEvent(item, key, v)) {
@@ -293,15 +305,31 @@ void LayoutLoader::readForm(const QJsonObject& root)
     m_form.SetClientWidth(clientWidth);
     m_form.SetClientHeight(clientHeight);
 
+    // Alignment waits until every control has its stored bounds: aligned controls are then
+    // placed in the order of their stored positions, as the designer saw them.
+    m_form.setProperty(AlignLayout::loadingProperty, true);
     if (root.contains("Components")) {
         createChildren(root.value("Components"), item);
     }
-    for (auto& step : m_deferred) {
-        step();
+    for (auto& [at, step] : m_deferred) {
+        try {
+            step();
+        } catch (const LayoutError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A reference the component itself refuses (a table made its own master).
+            throw LayoutError(at + ": " + e.what());
+        }
     }
     m_deferred.clear();
+    m_form.setProperty(AlignLayout::loadingProperty, false);
     m_form.SetClientWidth(clientWidth);
     m_form.SetClientHeight(clientHeight);
+    for (QWidget* w : m_created) {
+        if (auto* container = dynamic_cast<AlignContainer*>(w)) {
+            container->realign();
+        }
+    }
     m_form.move(left, top);
     setTabOrder();
 }
@@ -330,12 +358,16 @@ void LayoutLoader::createChildren(const QJsonValue& list, const Item& parent)
         const bool inNotebook = parent.cls == "TTabbedNotebook";
         const bool inMenu = parent.kind == Kind::Menu || parent.kind == Kind::MenuItem;
         if (inNotebook != (info->kind == Kind::Page)) {
-            fail(label, "Class", inNotebook ? "a notebook holds only TTabPage components"
-                                            : "a TTabPage belongs inside a TTabbedNotebook");
+            fail(label,
+                 "Class",
+                 inNotebook ? "a notebook holds only TTabPage components"
+                            : "a TTabPage belongs inside a TTabbedNotebook");
         }
         if (inMenu != (info->kind == Kind::MenuItem)) {
-            fail(label, "Class", inMenu ? "a menu holds only TMenuItem components"
-                                        : "a TMenuItem belongs inside a TMainMenu or TMenuItem");
+            fail(label,
+                 "Class",
+                 inMenu ? "a menu holds only TMenuItem components"
+                        : "a TMenuItem belongs inside a TMainMenu or TMenuItem");
         }
         if (m_depth >= maxDepth) {
             fail(label, "Components", "components nested too deeply");
@@ -422,7 +454,7 @@ QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QO
     }
 
     const std::string label = name.empty() ? cls : name;
-    const Item item{label, cls, info->kind, object, widget, m_depth};
+    const Item item { label, cls, info->kind, object, widget, m_depth };
     // Bounds and alignment first, in a fixed order, whatever order the file has.
     if (auto* control = dynamic_cast<TControl*>(object)) {
         int l = control->Left();
@@ -449,8 +481,17 @@ QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QO
     }
     // Properties first, events after them, so that loading raises no handler of the form.
     std::vector<std::string> rest;
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        const std::string key = utf8(it.key());
+    // Keys that decide how others apply come first: a label's AutoSize before its caption, a
+    // button's Kind before the caption or result the layout gives it.
+    QStringList keys = json.keys();
+    for (const char* first : { "Kind", "AutoSize" }) {
+        if (keys.removeOne(QLatin1String(first))) {
+            keys.prepend(QLatin1String(first));
+        }
+    }
+    for (const QString& jsonKey : keys) {
+        const QJsonValue value = json.value(jsonKey);
+        const std::string key = utf8(jsonKey);
         if (key == "Class" || key == "Name" || key == "Components") {
             continue;
         }
@@ -458,7 +499,16 @@ QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QO
         if (control && (key == "Left" || key == "Top" || key == "Width" || key == "Height")) {
             continue;
         }
-        if ((control && setCommon(item, key, it.value())) || setOwn(item, key, it.value())) {
+        bool known = false;
+        try {
+            known = (control && setCommon(item, key, value)) || setOwn(item, key, value);
+        } catch (const LayoutError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A value the component itself refuses (a malformed filter, a table linked to itself).
+            fail(label, key, e.what());
+        }
+        if (known) {
             continue;
         }
         rest.push_back(key);
@@ -469,8 +519,8 @@ QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QO
         }
     }
     if (json.contains("Components")) {
-        const bool holds = info->kind == Kind::Container || info->kind == Kind::Page || info->kind == Kind::Menu ||
-                           info->kind == Kind::MenuItem || cls == "TTabbedNotebook";
+        const bool holds = info->kind == Kind::Container || info->kind == Kind::Page || info->kind == Kind::Menu
+            || info->kind == Kind::MenuItem || cls == "TTabbedNotebook";
         if (!holds) {
             fail(label, "Components", cls + " holds no components");
         }
@@ -497,7 +547,7 @@ bool LayoutLoader::setCommon(const Item& item, const std::string& key, const QJs
     const std::string at = where(item.name, key);
     if (key == "Align") {
         control->SetAlign(static_cast<TAlign>(
-            LayoutValues::choice(v, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}, at)));
+            LayoutValues::choice(v, { "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient" }, at)));
     } else if (key == "Visible") {
         control->SetVisible(LayoutValues::boolean(v, at));
     } else if (key == "Enabled") {
@@ -531,8 +581,8 @@ bool LayoutLoader::setCommon(const Item& item, const std::string& key, const QJs
         }
     } else if (key == "Hint") {
         w->setToolTip(LayoutValues::string(v, at));
-    } else if (key == "ParentColor" || key == "ParentFont" || key == "ShowHint" || key == "Ctl3D" ||
-               key == "ParentCtl3D" || key == "ParentShowHint") {
+    } else if (key == "ParentColor" || key == "ParentFont" || key == "ShowHint" || key == "Ctl3D"
+               || key == "ParentCtl3D" || key == "ParentShowHint") {
         LayoutValues::boolean(v, at);
     } else {
         return false;
@@ -578,7 +628,7 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
             l->SetCaption(str());
         } else if (key == "FocusControl") {
             const std::string target = name();
-            defer([this, l, target, at] {
+            defer(at, [this, l, target, at] {
                 QObject* object = lookup(target, at);
                 auto* widget = qobject_cast<QWidget*>(object);
                 if (!widget || !dynamic_cast<TControl*>(object)) {
@@ -595,7 +645,7 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
         } else if (key == "WordWrap") {
             l->SetWordWrap(flag());
         } else if (key == "Layout") {
-            const int c = LayoutValues::choice(v, {"tlTop", "tlCenter", "tlBottom"}, at);
+            const int c = LayoutValues::choice(v, { "tlTop", "tlCenter", "tlBottom" }, at);
             l->SetLayout(c == 0 ? Qt::AlignTop : c == 1 ? Qt::AlignVCenter : Qt::AlignBottom);
         } else {
             return false;
@@ -646,16 +696,13 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
             }
             b->SetNumGlyphs(n);
         } else if (bit && key == "Kind") {
-            // The kind's own caption and result apply unless the layout sets them as well.
-            const auto kind = static_cast<TBitBtnKind>(
-                LayoutValues::choice(v, {"bkCustom", "bkOK", "bkCancel", "bkClose"}, at));
-            const QString caption = b->Caption();
+            // The kind's own caption and result apply unless the layout sets them as well
+            // (Kind is applied first).
+            const auto kind
+                = static_cast<TBitBtnKind>(LayoutValues::choice(v, { "bkCustom", "bkOK", "bkCancel", "bkClose" }, at));
             b->SetKind(kind);
-            if (!caption.isEmpty()) {
-                b->SetCaption(caption);
-            }
         } else if (bit && (key == "Layout")) {
-            const int c = LayoutValues::choice(v, {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}, at);
+            const int c = LayoutValues::choice(v, { "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom" }, at);
             b->setLayoutDirection(c == 1 ? Qt::RightToLeft : Qt::LeftToRight);
         } else if (bit && (key == "Spacing" || key == "Margin")) {
             num();
@@ -666,9 +713,9 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
         auto* b = static_cast<TBevel*>(o);
         if (key == "Shape") {
             b->SetShape(static_cast<TBevelShape>(LayoutValues::choice(
-                v, {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}, at)));
+                v, { "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer" }, at)));
         } else if (key == "Style") {
-            b->SetStyle(static_cast<TBevelStyle>(LayoutValues::choice(v, {"bsLowered", "bsRaised"}, at)));
+            b->SetStyle(static_cast<TBevelStyle>(LayoutValues::choice(v, { "bsLowered", "bsRaised" }, at)));
         } else {
             return false;
         }
@@ -711,8 +758,10 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
             m->SetCaption(str());
         } else if (key == "ShortCut") {
             const QString text = str();
-            const QKeySequence seq(text);
-            if (!text.isEmpty() && seq.isEmpty()) {
+            const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
+            // Unknown names parse to something else or to nothing: the text must come back.
+            const auto normal = [](QString t) { return t.remove(' ').toLower(); };
+            if (!text.isEmpty() && normal(seq.toString(QKeySequence::PortableText)) != normal(text)) {
                 fail(item.name, key, "unknown shortcut '" + utf8(text) + "'");
             }
             m->SetShortCut(seq);
@@ -728,7 +777,7 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
     } else if (cls == "TDBEdit" || cls == "TDBMemo" || cls == "TDBGrid") {
         if (key == "DataSource") {
             const std::string target = name();
-            defer([this, o, target, at] {
+            defer(at, [this, o, target, at] {
                 auto* source = lookupAs<data::TDataSource>(target, "TDataSource", at);
                 if (auto* e = dynamic_cast<TDBEdit*>(o)) {
                     e->SetDataSource(source);
@@ -753,7 +802,8 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
         } else if (key == "WordWrap" && cls == "TDBMemo") {
             static_cast<TDBMemo*>(o)->SetWordWrap(flag());
         } else if (key == "ScrollBars" && cls == "TDBMemo") {
-            static_cast<TDBMemo*>(o)->SetScrollBars(static_cast<TScrollStyle>(LayoutValues::choice(v, scrollNames, at)));
+            static_cast<TDBMemo*>(o)->SetScrollBars(
+                static_cast<TScrollStyle>(LayoutValues::choice(v, scrollNames, at)));
         } else if (key == "Options" && cls == "TDBGrid") {
             const QStringList options = LayoutValues::set(v, gridOptionNames, at);
             TGridOptions bits = 0;
@@ -870,7 +920,7 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
         } else if (t && key == "TableName") {
             t->SetTableName(name());
         } else if (t && key == "TableType") {
-            LayoutValues::choice(v, {"ttDefault", "ttParadox"}, at);
+            LayoutValues::choice(v, { "ttDefault", "ttParadox" }, at);
         } else if (t && key == "IndexName") {
             t->SetIndexName(name());
         } else if (t && key == "IndexFieldNames") {
@@ -879,7 +929,9 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
             t->SetMasterFields(name());
         } else if (t && key == "MasterSource") {
             const std::string target = name();
-            defer([this, t, target, at] { t->SetMasterSource(lookupAs<data::TDataSource>(target, "TDataSource", at)); });
+            defer(at, [this, t, target, at] {
+                t->SetMasterSource(lookupAs<data::TDataSource>(target, "TDataSource", at));
+            });
         } else if (t && key == "ReadOnly") {
             t->SetReadOnly(flag());
         } else if (t && key == "Exclusive") {
@@ -898,7 +950,8 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
         auto* s = static_cast<data::TDataSource*>(o);
         if (key == "DataSet") {
             const std::string target = name();
-            defer([this, s, target, at] { s->SetDataSet(lookupAs<data::TDataSet>(target, "TTable or TQuery", at)); });
+            defer(at,
+                  [this, s, target, at] { s->SetDataSet(lookupAs<data::TDataSet>(target, "TTable or TQuery", at)); });
         } else if (key == "AutoEdit") {
             s->SetAutoEdit(flag());
         } else if (key == "Enabled") {
@@ -913,7 +966,7 @@ bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonV
         } else if (key == "Collate") {
             p->SetCollate(flag());
         } else if (key == "PrintRange") {
-            LayoutValues::choice(v, {"prAllPages", "prSelection", "prPageNums"}, at);
+            LayoutValues::choice(v, { "prAllPages", "prSelection", "prPageNums" }, at);
         } else if (key == "Options") {
             LayoutValues::strings(v, at);
         } else {
@@ -949,13 +1002,13 @@ bool LayoutLoader::setEvent(const Item& item, const std::string& key, const QJso
     QObject* o = item.object;
     const std::string& cls = item.cls;
     if (o == &m_form) {
-        TNotifyEvent* target = key == "OnCreate"     ? &m_form.OnCreate
-                               : key == "OnShow"     ? &m_form.OnShow
-                               : key == "OnHide"     ? &m_form.OnHide
-                               : key == "OnResize"   ? &m_form.OnResize
-                               : key == "OnClose"    ? &m_form.OnClose
-                               : key == "OnActivate" ? &m_form.OnActivate
-                                                     : nullptr;
+        TNotifyEvent* target = key == "OnCreate" ? &m_form.OnCreate
+            : key == "OnShow"                    ? &m_form.OnShow
+            : key == "OnHide"                    ? &m_form.OnHide
+            : key == "OnResize"                  ? &m_form.OnResize
+            : key == "OnClose"                   ? &m_form.OnClose
+            : key == "OnActivate"                ? &m_form.OnActivate
+                                                 : nullptr;
         if (!target) {
             return false;
         }
@@ -989,9 +1042,7 @@ bool LayoutLoader::setEvent(const Item& item, const std::string& key, const QJso
         }
     } else if (key == "AfterScroll" && (cls == "TTable" || cls == "TQuery")) {
         auto* ds = static_cast<data::TDataSet*>(o);
-        bindEvent(item, key, v, [ds](const TNotifyEvent& h) {
-            ds->AfterScroll = [h](data::TDataSet* d) { h(d); };
-        });
+        bindEvent(item, key, v, [ds](const TNotifyEvent& h) { ds->AfterScroll = [h](data::TDataSet* d) { h(d); }; });
         return true;
     }
     if (!target) {

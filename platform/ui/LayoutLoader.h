@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -40,12 +41,14 @@ private:
     bool setCommon(const Item& item, const std::string& key, const QJsonValue& value);
     bool setOwn(const Item& item, const std::string& key, const QJsonValue& value);
     bool setEvent(const Item& item, const std::string& key, const QJsonValue& value);
-    void bindEvent(const Item& item, const std::string& event, const QJsonValue& value,
+    void bindEvent(const Item& item,
+                   const std::string& event,
+                   const QJsonValue& value,
                    const std::function<void(const std::function<void(QObject*)>&)>& assign);
-    void defer(std::function<void()> step) { m_deferred.push_back(std::move(step)); }
+    // A step run once every component exists; at names the key it comes from.
+    void defer(const std::string& at, std::function<void()> step) { m_deferred.emplace_back(at, std::move(step)); }
     QObject* lookup(const std::string& name, const std::string& where) const;
-    template <class T>
-    T* lookupAs(const std::string& name, const char* className, const std::string& where) const;
+    template <class T> T* lookupAs(const std::string& name, const char* className, const std::string& where) const;
     void setTabOrder();
     std::string where(const std::string& component, const std::string& key) const;
     [[noreturn]] void fail(const std::string& component, const std::string& key, const std::string& what) const;
@@ -53,7 +56,7 @@ private:
     TForm& m_form;
     QString m_path;
     std::string m_expectedClass;
-    std::vector<std::function<void()>> m_deferred;
+    std::vector<std::pair<std::string, std::function<void()>>> m_deferred;
     std::set<std::string> m_names;
     std::vector<QWidget*> m_created; // visual controls in creation order
     int m_depth = 0;

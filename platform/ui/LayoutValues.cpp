@@ -82,7 +82,8 @@ int LayoutValues::choice(const QJsonValue& value, std::initializer_list<const ch
     fail(where, "unknown value '" + text.toStdString() + "'");
 }
 
-QStringList LayoutValues::set(const QJsonValue& value, std::initializer_list<const char*> names, const std::string& where)
+QStringList
+LayoutValues::set(const QJsonValue& value, std::initializer_list<const char*> names, const std::string& where)
 {
     const QStringList list = strings(value, where);
     for (const QString& item : list) {
@@ -100,16 +101,16 @@ QStringList LayoutValues::set(const QJsonValue& value, std::initializer_list<con
 QColor LayoutValues::namedColor(const QString& name, bool* ok)
 {
     static const std::pair<const char*, QPalette::ColorRole> system[] = {
-        {"clBtnFace", QPalette::Button},          {"clBtnHighlight", QPalette::Light},
-        {"clBtnShadow", QPalette::Dark},          {"clBtnText", QPalette::ButtonText},
-        {"clWindow", QPalette::Base},             {"clWindowText", QPalette::Text},
-        {"clHighlight", QPalette::Highlight},     {"clHighlightText", QPalette::HighlightedText},
+        { "clBtnFace", QPalette::Button },      { "clBtnHighlight", QPalette::Light },
+        { "clBtnShadow", QPalette::Dark },      { "clBtnText", QPalette::ButtonText },
+        { "clWindow", QPalette::Base },         { "clWindowText", QPalette::Text },
+        { "clHighlight", QPalette::Highlight }, { "clHighlightText", QPalette::HighlightedText },
     };
     static const std::pair<const char*, QRgb> fixed[] = {
-        {"clBlack", 0x000000}, {"clWhite", 0xFFFFFF}, {"clGray", 0x808080},   {"clSilver", 0xC0C0C0},
-        {"clNavy", 0x000080},  {"clMaroon", 0x800000}, {"clRed", 0xFF0000},   {"clGreen", 0x008000},
-        {"clBlue", 0x0000FF},  {"clYellow", 0xFFFF00}, {"clTeal", 0x008080},  {"clPurple", 0x800080},
-        {"clOlive", 0x808000}, {"clLime", 0x00FF00},   {"clAqua", 0x00FFFF},  {"clFuchsia", 0xFF00FF},
+        { "clBlack", 0x000000 }, { "clWhite", 0xFFFFFF },  { "clGray", 0x808080 }, { "clSilver", 0xC0C0C0 },
+        { "clNavy", 0x000080 },  { "clMaroon", 0x800000 }, { "clRed", 0xFF0000 },  { "clGreen", 0x008000 },
+        { "clBlue", 0x0000FF },  { "clYellow", 0xFFFF00 }, { "clTeal", 0x008080 }, { "clPurple", 0x800080 },
+        { "clOlive", 0x808000 }, { "clLime", 0x00FF00 },   { "clAqua", 0x00FFFF }, { "clFuchsia", 0xFF00FF },
     };
     if (ok) {
         *ok = true;
@@ -179,7 +180,7 @@ QFont LayoutValues::font(const QJsonValue& value, QFont base, QColor* color, con
                 *color = c;
             }
         } else if (key == "Style") {
-            const QStringList styles = set(it.value(), {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, at);
+            const QStringList styles = set(it.value(), { "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut" }, at);
             base.setBold(styles.contains("fsBold"));
             base.setItalic(styles.contains("fsItalic"));
             base.setUnderline(styles.contains("fsUnderline"));

@@ -63,7 +63,7 @@ QString MessageBoxes::displayText(const QString& text)
 int MessageBoxes::show(TMsgDlgType type, const QString& caption, const QString& text)
 {
     if (hook()) {
-        return hook()(Record{type, caption, text});
+        return hook()(Record { type, caption, text });
     }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type) {

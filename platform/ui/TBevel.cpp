@@ -46,15 +46,15 @@ void TBevel::paintEvent(QPaintEvent*)
         BevelPainter::line(painter, r.topLeft(), r.topRight(), raised, true, palette());
         break;
     case TBevelShape::bsBottomLine:
-        BevelPainter::line(painter, r.bottomLeft() - QPoint(0, 1), r.bottomRight() - QPoint(0, 1), raised, true,
-                           palette());
+        BevelPainter::line(
+            painter, r.bottomLeft() - QPoint(0, 1), r.bottomRight() - QPoint(0, 1), raised, true, palette());
         break;
     case TBevelShape::bsLeftLine:
         BevelPainter::line(painter, r.topLeft(), r.bottomLeft(), raised, false, palette());
         break;
     case TBevelShape::bsRightLine:
-        BevelPainter::line(painter, r.topRight() - QPoint(1, 0), r.bottomRight() - QPoint(1, 0), raised, false,
-                           palette());
+        BevelPainter::line(
+            painter, r.topRight() - QPoint(1, 0), r.bottomRight() - QPoint(1, 0), raised, false, palette());
         break;
     case TBevelShape::bsSpacer:
         break;

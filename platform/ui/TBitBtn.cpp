@@ -19,7 +19,7 @@ QPixmap checkMarkGlyph()
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPolygonF mark({{3, 8}, {6, 11}, {13, 4}});
+    const QPolygonF mark({ { 3, 8 }, { 6, 11 }, { 13, 4 } });
     p.setPen(QPen(QColor(0, 128, 0), 2.5));
     p.drawPolyline(mark);
     p.setPen(QPen(QColor(128, 128, 128), 2.5));

@@ -15,38 +15,20 @@ namespace qel::ui {
 
 namespace {
 
-// The indicator column: a small triangle at the current record's row.
+// The indicator column: narrow fixed sections; the model supplies the marker of the current row.
 class IndicatorHeader : public QHeaderView
 {
 public:
     explicit IndicatorHeader(QTableView* view)
         : QHeaderView(Qt::Vertical, view)
-        , m_view(view)
     {
         setSectionResizeMode(QHeaderView::Fixed);
-        setDefaultSectionSize(18);
         setMinimumSectionSize(10);
         setFixedWidth(11);
     }
 
 protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
-    {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        if (m_view->currentIndex().isValid() && m_view->currentIndex().row() == logicalIndex) {
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setBrush(Qt::black);
-            painter->setPen(Qt::NoPen);
-            const QPointF c = QRectF(rect).center();
-            painter->drawPolygon(QPolygonF({c + QPointF(-2, -4), c + QPointF(2, 0), c + QPointF(-2, 4)}));
-            painter->restore();
-        }
-    }
-    QSize sectionSizeFromContents(int) const override { return {11, 18}; }
-
-private:
-    QTableView* m_view;
+    QSize sectionSizeFromContents(int) const override { return { 11, 18 }; }
 };
 
 int defaultWidthOf(const qel::data::TField* field, const QFontMetrics& metrics)
@@ -73,8 +55,9 @@ TDBGrid::TDBGrid(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     connect(m_model, &DataSetModel::rebuilt, this, &TDBGrid::rebuilt);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { rowChosen(current); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        rowChosen(current);
+    });
     SetOptions(m_options);
 }
 
@@ -105,7 +88,7 @@ void TDBGrid::SetOptions(TGridOptions options)
     setShowGrid((options & dgColLines) || (options & dgRowLines));
     setSelectionBehavior((options & dgRowSelect) ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     horizontalHeader()->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive
-                                                                       : QHeaderView::Fixed);
+                                                                        : QHeaderView::Fixed);
     QPalette p = palette();
     if (options & dgAlwaysShowSelection) {
         p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
@@ -140,9 +123,13 @@ int TDBGrid::CurrentRow() const
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
-void TDBGrid::rebuilt()
+void TDBGrid::rebuilt(bool fieldsChanged)
 {
-    if (!m_designColumns) {
+    // Columns of their own design stay; default columns are made afresh when the dataset opens,
+    // and keep the program's settings while only its rows change (a filter, a range).
+    qel::data::TDataSet* open = m_model->dataSet();
+    const bool sameFields = !fieldsChanged && open && open->FieldCount() == ColumnCount();
+    if (!m_designColumns && !sameFields) {
         // Columns of the dataset's fields, with default settings, made afresh.
         m_columns.clear();
         qel::data::TDataSet* ds = m_model->dataSet();
@@ -191,18 +178,19 @@ void TDBGrid::followDataSet()
             ++column;
         }
         const QModelIndex target = m_model->index(row, std::min(column, m_model->columnCount() - 1));
-        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                      ((m_options & dgRowSelect) ? QItemSelectionModel::Rows
-                                                                                 : QItemSelectionModel::NoUpdate));
+        selectionModel()->setCurrentIndex(
+            target,
+            QItemSelectionModel::ClearAndSelect
+                | ((m_options & dgRowSelect) ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
         scrollTo(target);
     }
     m_following = false;
-    verticalHeader()->viewport()->update();
+    m_model->setIndicatorRow(CurrentRow());
 }
 
 void TDBGrid::rowChosen(const QModelIndex& current)
 {
-    verticalHeader()->viewport()->update();
+    m_model->setIndicatorRow(current.isValid() ? current.row() : -1);
     if (m_following || !current.isValid()) {
         return;
     }

@@ -52,8 +52,8 @@ public:
     void SetDataSource(qel::data::TDataSource* source);
     TGridOptions Options() const { return m_options; }
     void SetOptions(TGridOptions options);
-    static constexpr TGridOptions defaultOptions = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines |
-                                                   dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit;
+    static constexpr TGridOptions defaultOptions = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines
+        | dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit;
 
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
     // Throws std::out_of_range for a column the grid does not have.
@@ -68,7 +68,7 @@ public:
     void columnChanged(int index);
 
 private:
-    void rebuilt();
+    void rebuilt(bool fieldsChanged);
     void followDataSet();
     void rowChosen(const QModelIndex& current);
     void applyColumn(int index);

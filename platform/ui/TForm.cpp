@@ -294,6 +294,9 @@ void TForm::Show()
     show();
     raise();
     activateWindow();
+    if (m_activeControl && m_activeControl->isVisibleTo(this) && m_activeControl->isEnabled()) {
+        m_activeControl->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void TForm::Hide()

@@ -30,8 +30,8 @@
 // SetText) let exceptions reach the caller.
 #pragma once
 
-#include "platform/ui/TMainMenu.h"
 #include "platform/ui/LayoutError.h"
+#include "platform/ui/TMainMenu.h"
 #include "platform/ui/TModalResult.h"
 #include "platform/ui/TNotifyEvent.h"
 
@@ -107,6 +107,10 @@ public:
     // Paints the window at once (before the event loop runs).
     void Update();
     void Repaint();
+    // The control that gets the focus each time the form is shown (nullptr: the first in the
+    // tab order).
+    QWidget* ActiveControl() const { return m_activeControl; }
+    void SetActiveControl(QWidget* control) { m_activeControl = control; }
     // Smallest outer size the user can drag the window to.
     void SetMinTrackSize(int width, int height);
 
@@ -118,8 +122,7 @@ public:
     const QString& layoutPath() const { return m_layoutPath; }
 
     // The component called name as a T; throws LayoutError when it is missing or of another class.
-    template <class T>
-    T* component(const std::string& name) const
+    template <class T> T* component(const std::string& name) const
     {
         QObject* object = findComponent(name);
         if (!object) {
@@ -127,8 +130,8 @@ public:
         }
         T* typed = dynamic_cast<T*>(object);
         if (!typed) {
-            throw LayoutError(m_layoutPath.toStdString() + ": component '" + name + "' is a " +
-                              componentClass(object) + ", not the class the form expects");
+            throw LayoutError(m_layoutPath.toStdString() + ": component '" + name + "' is a " + componentClass(object)
+                              + ", not the class the form expects");
         }
         return typed;
     }
@@ -138,7 +141,6 @@ public:
     // Loads a layout accepting every handler name, bound to nothing: for tests of layouts
     // without their form class. The form's Class key is not checked.
     void loadUnbound(const QString& layoutPath);
-
 
     // Form events, bound by the layout.
     TNotifyEvent OnCreate;
@@ -168,8 +170,7 @@ public:
 protected:
     // One entry of a handler table: a name and a member function of the form class F taking
     // the sender (QObject*) or the dataset (TDataSet*).
-    template <class F>
-    struct Handler
+    template <class F> struct Handler
     {
         Handler(const char* n, void (F::*m)(QObject*))
             : name(n)
@@ -186,8 +187,7 @@ protected:
         void (F::*dataSet)(qel::data::TDataSet*) = nullptr;
     };
 
-    template <class F>
-    void handlers(std::initializer_list<Handler<F>> list)
+    template <class F> void handlers(std::initializer_list<Handler<F>> list)
     {
         F* self = static_cast<F*>(this);
         for (const Handler<F>& h : list) {
@@ -209,11 +209,7 @@ protected:
     // the form class before load(), e.g. setFormClassName("TMainForm").
     void setFormClassName(const std::string& name) { m_formClass = name; }
 
-    template <class T>
-    void bind(T*& member, const std::string& name)
-    {
-        member = component<T>(name);
-    }
+    template <class T> void bind(T*& member, const std::string& name) { member = component<T>(name); }
 
     // Runs OnCreate; call once after binding.
     void created();
@@ -237,6 +233,7 @@ private:
     QWidget* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QPointer<TMainMenu> m_menu;
+    QPointer<QWidget> m_activeControl;
     std::map<std::string, QPointer<QObject>> m_components;
     std::map<std::string, TNotifyEvent> m_handlers;
     QString m_layoutPath;

@@ -37,8 +37,21 @@ void TLabel::refresh()
     // QLabel turns '&' into an underlined accelerator only when it has a buddy.
     setText(m_focusControl ? m_caption : withoutMnemonic(m_caption));
     QLabel::setAlignment(m_alignment | m_layout);
+    fitText();
+}
+
+void TLabel::fitText()
+{
     if (m_autoSize) {
         resize(sizeHint());
+    }
+}
+
+void TLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        fitText();
     }
 }
 
@@ -58,13 +71,13 @@ void TLabel::SetFocusControl(QWidget* control)
 void TLabel::SetAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
-    refresh();
+    QLabel::setAlignment(m_alignment | m_layout);
 }
 
 void TLabel::SetAutoSize(bool on)
 {
     m_autoSize = on;
-    refresh();
+    fitText();
 }
 
 void TLabel::SetTransparent(bool on)
@@ -102,7 +115,7 @@ void TLabel::SetWordWrap(bool on)
 void TLabel::SetLayout(Qt::Alignment vertical)
 {
     m_layout = vertical;
-    refresh();
+    QLabel::setAlignment(m_alignment | m_layout);
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent* event)

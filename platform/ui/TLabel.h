@@ -39,9 +39,11 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
+    void fitText();
 
     QString m_caption;
     QPointer<QWidget> m_focusControl;

@@ -9,12 +9,27 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QShortcutEvent>
 #include <QTabBar>
 
 namespace qel::ui {
 
 namespace {
+
+// Narrow tab padding, as the class library's notebook tabs have: a caption fits a tab of a
+// fifth of a 340-pixel notebook.
+class TabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace) {
+            return 8;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // Tabs of equal width: the notebook's width shared by TabsPerRow.
 class EqualTabBar : public QTabBar
@@ -24,6 +39,9 @@ public:
         : QTabBar(parent)
         , m_perRow(perRow)
     {
+        auto* style = new TabStyle;
+        style->setParent(this);
+        setStyle(style);
         setExpanding(false);
         setDrawBase(false);
         setUsesScrollButtons(false);

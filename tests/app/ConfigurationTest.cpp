@@ -21,6 +21,12 @@ struct ConfigCase
     std::string helpFile;
 };
 
+// Test names in listings: the case's own name.
+void PrintTo(const ConfigCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ConfigurationTest : public ::testing::TestWithParam<ConfigCase>
 {
 };

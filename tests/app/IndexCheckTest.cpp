@@ -18,6 +18,12 @@ struct CheckCase
     bool rebuild;
 };
 
+// Test names in listings: the case's own name.
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class IndexCheckTest : public ::testing::TestWithParam<CheckCase>
 {
 };

@@ -20,6 +20,12 @@ struct ProfileCase
     const char* expected; // with default "<none>"
 };
 
+// Test names in listings: the case's own name.
+void PrintTo(const ProfileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ProfileFileTest : public ::testing::TestWithParam<ProfileCase>
 {
 protected:

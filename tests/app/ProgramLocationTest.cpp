@@ -17,6 +17,12 @@ struct LocationCase
     std::string iniName;
 };
 
+// Test names in listings: the case's own name.
+void PrintTo(const LocationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ProgramLocationTest : public ::testing::TestWithParam<LocationCase>
 {
 };

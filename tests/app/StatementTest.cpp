@@ -16,6 +16,12 @@ struct CriteriaCase
     std::string expected;
 };
 
+// Test names in listings: the case's own name.
+void PrintTo(const CriteriaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CriteriaStatementTest : public ::testing::TestWithParam<CriteriaCase>
 {
 };
@@ -66,6 +72,12 @@ struct FilterCase
     std::string typed;
     std::string expected;
 };
+
+// Test names in listings: the case's own name.
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class QuickFilterTest : public ::testing::TestWithParam<FilterCase>
 {

@@ -18,14 +18,14 @@ CatalogueData queryCatalogue()
 {
     CatalogueData d;
     d.materials = {
-        {1, "Rose d'Or", "eau de toilette", "", "", "", "", "", "", ""},
-        {2, "rose noire", "eau de parfum", "", "", "", "", "", "", ""},
-        {3, "Amber", "extrait", "", "", "", "", "", "", ""},
-        {4, "l'eau bleue", "cologne", "", "", "", "", "", "", ""},
-        {5, "ROSEWOOD", "extrait", "", "", "", "", "", "", ""},
+        { 1, "Rose d'Or", "eau de toilette", "", "", "", "", "", "", "" },
+        { 2, "rose noire", "eau de parfum", "", "", "", "", "", "", "" },
+        { 3, "Amber", "extrait", "", "", "", "", "", "", "" },
+        { 4, "l'eau bleue", "cologne", "", "", "", "", "", "", "" },
+        { 5, "ROSEWOOD", "extrait", "", "", "", "", "", "", "" },
     };
-    d.suppliers = {{10, "Maison", "", "", "", ""}};
-    d.links = {{1, 10, "B"}};
+    d.suppliers = { { 10, "Maison", "", "", "", "" } };
+    d.links = { { 1, 10, "B" } };
     return d;
 }
 
@@ -38,11 +38,11 @@ protected:
         o.withSynonyms = false;
         writeCatalogue(m_dir.path(), queryCatalogue(), o);
         m_db.SetDatabaseName("QUERYTEST");
-        m_db.Params() = {"Path=" + m_dir.path().string()};
+        m_db.Params() = { "Path=" + m_dir.path().string() };
         m_q.setObjectName("qrySelect");
         m_q.SetDatabaseName("QUERYTEST");
         m_q.SetFiltered(true);
-        m_q.SetFilterOptions({TFilterOption::foCaseInsensitive});
+        m_q.SetFilterOptions({ TFilterOption::foCaseInsensitive });
         m_q.AfterScroll = [this](TDataSet* ds) {
             ++m_scrolls;
             const bool onRecord = ds->RecordCount() > 0 && ds->RecNo() >= 0 && ds->FieldCount() > 1;
@@ -80,7 +80,7 @@ TEST_F(Query, OpenOnRowsRaisesAfterScrollOnceOnTheFirstRow)
 {
     runStatement(allRecords);
     EXPECT_EQ(m_scrolls, 1);
-    EXPECT_EQ(m_seen, (std::vector<std::string>{"Amber"}));
+    EXPECT_EQ(m_seen, (std::vector<std::string> { "Amber" }));
     EXPECT_EQ(m_q.RecordCount(), 5);
     EXPECT_EQ(m_q.Fields(0)->AsInteger(), 3);
 }
@@ -102,20 +102,20 @@ TEST_F(Query, EveryFilterSettingRaisesAfterScroll)
     m_seen.clear();
     m_q.Next(); // from Amber to ROSEWOOD (byte order)
     m_q.SetFilter("Name = 'rose*'"); // case-insensitive prefix
-    EXPECT_EQ(visibleNames(), (std::vector<std::string>{"ROSEWOOD", "Rose d'Or", "rose noire"}));
+    EXPECT_EQ(visibleNames(), (std::vector<std::string> { "ROSEWOOD", "Rose d'Or", "rose noire" }));
     EXPECT_EQ(m_q.RecNo(), 0);
     m_q.Last();
     m_q.SetFilter("Name = 'rose*'"); // the same text again: back to the first, with the event
     EXPECT_EQ(m_q.RecNo(), 0);
-    m_q.SetFilter("Name = 'zz*'");   // nothing passes: the event still runs
+    m_q.SetFilter("Name = 'zz*'"); // nothing passes: the event still runs
     EXPECT_EQ(m_q.RecordCount(), 0);
     m_q.SetFilter("Name = 'l''eau*'");
-    EXPECT_EQ(visibleNames(), (std::vector<std::string>{"l'eau bleue"}));
+    EXPECT_EQ(visibleNames(), (std::vector<std::string> { "l'eau bleue" }));
     m_q.SetFilter("");
     EXPECT_EQ(m_q.RecordCount(), 5);
     EXPECT_EQ(m_seen,
-              (std::vector<std::string>{
-                  "ROSEWOOD", "ROSEWOOD", "rose noire", "ROSEWOOD", "<none>", "l'eau bleue", "Amber"}));
+              (std::vector<std::string> {
+                  "ROSEWOOD", "ROSEWOOD", "rose noire", "ROSEWOOD", "<none>", "l'eau bleue", "Amber" }));
 }
 
 TEST_F(Query, FilterSurvivesCloseNewStatementAndOpen)
@@ -124,7 +124,7 @@ TEST_F(Query, FilterSurvivesCloseNewStatementAndOpen)
     m_q.SetFilter("Name = 'ROSE*'");
     runStatement("SELECT * FROM Material WHERE Type LIKE '%extrait%' ORDER BY Name");
     EXPECT_EQ(m_q.Filter(), "Name = 'ROSE*'");
-    EXPECT_EQ(visibleNames(), (std::vector<std::string>{"ROSEWOOD"}));
+    EXPECT_EQ(visibleNames(), (std::vector<std::string> { "ROSEWOOD" }));
     EXPECT_EQ(m_q.RecordCount(), 1); // counts only what the filter lets through
     runStatement("SELECT * FROM Material WHERE Type LIKE '%cologne%' ORDER BY Name");
     EXPECT_EQ(m_q.RecordCount(), 0);
@@ -148,7 +148,7 @@ TEST_F(Query, StatementLinesJoinAndChangingThemCloses)
     EXPECT_EQ(m_q.SQL().Count(), 3);
     EXPECT_EQ(m_q.SQL().Text(), "SELECT ID, Name\nFROM Material\nWHERE ID > 3 ORDER BY ID");
     m_q.Open();
-    EXPECT_EQ(visibleNames(), (std::vector<std::string>{"l'eau bleue", "ROSEWOOD"}));
+    EXPECT_EQ(visibleNames(), (std::vector<std::string> { "l'eau bleue", "ROSEWOOD" }));
     m_q.SQL().Add("");
     EXPECT_FALSE(m_q.Active());
     m_q.SQL().SetText("SELECT COUNT(*) AS N\r\nFROM Material\n");

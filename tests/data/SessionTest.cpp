@@ -153,4 +153,23 @@ TEST_F(SessionTest, DisconnectingClosesEveryDataSetOfTheConnection)
     EXPECT_EQ(a.RecordCount(), 4);
 }
 
+TEST_F(SessionTest, AnUnusableNetworkControlDirectoryFailsTheOpening)
+{
+    Session().AddPassword("amber5");
+    Session().SetNetFileDir((dir.path() / "missing" / "deeper").string());
+    TTable t;
+    t.SetDatabaseName("QEL");
+    t.SetTableName("supplier.db");
+    try {
+        t.Open();
+        FAIL() << "opened without a usable control directory";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(t.Active());
+    Session().SetNetFileDir(dir.path().string());
+    t.Open();
+    EXPECT_TRUE(t.Active());
+}
+
 } // namespace

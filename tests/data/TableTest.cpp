@@ -3,6 +3,7 @@
 // and the index, the order each index gives, and the index facts of real sample tables.
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/IndexOrder.h"
+#include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "tests/data/support/CatalogueFixture.h"
@@ -216,6 +217,45 @@ TEST_F(TableTest, PropertiesOfAnOpenTableThatCannotChange)
     } catch (const EDatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("nothing.db"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(TableTest, DataSetsOfOneConnectionShareTheTableButNotTheirPositions)
+{
+    TDatabase db;
+    db.SetDatabaseName("ORDERTEST");
+    db.Params() = { "Path=" + dir.path().string() };
+    TTable byName;
+    byName.SetDatabaseName("ORDERTEST");
+    byName.SetTableName("MATERIAL.DB");
+    byName.SetIndexName("nameorder");
+    TTable byKey;
+    byKey.SetDatabaseName("ordertest");
+    byKey.SetTableName("material");
+    TTable byName2;
+    byName2.SetDatabaseName("ORDERTEST");
+    byName2.SetTableName("Material.Db");
+    byName2.SetIndexName("NameOrder");
+    byName.Open();
+    byKey.Open();
+    byName2.Open();
+    byName.Last();
+    byKey.FindKey({ "5" });
+    EXPECT_EQ(byName.FieldByName("ID")->AsInteger(), 4);
+    EXPECT_EQ(byName2.FieldByName("ID")->AsInteger(), 3);
+    EXPECT_EQ(byKey.FieldByName("ID")->AsInteger(), 5);
+    byName2.SetRange({ "b" }, { "c" });
+    EXPECT_EQ(byName2.RecordCount(), 1);
+    EXPECT_EQ(byName.RecordCount(), 7);
+
+    // Indexes added while the connection was down are there when it opens again.
+    db.SetConnected(false);
+    TTable adder;
+    adder.SetDatabaseName(dir.path().string());
+    adder.SetTableName("material.db");
+    adder.AddIndex("typeorder", "Type;ID", { TIndexOption::ixCaseInsensitive });
+    byKey.SetIndexName("TypeOrder");
+    byKey.Open();
+    EXPECT_EQ(byKey.FieldByName("Type")->AsString(), "cologne");
 }
 
 // Index facts of tables that Paradox itself wrote.

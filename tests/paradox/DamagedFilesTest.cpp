@@ -23,14 +23,12 @@ namespace {
 fx::ByteVec readSample(const std::string& rel)
 {
     std::ifstream in(std::filesystem::path(QEL_SAMPLES_DIR) / rel, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return { std::istreambuf_iterator<char>(in), {} };
 }
 
 // Opens the bytes and reads every value; returns the error, or nullopt when all went well.
-std::optional<ParadoxError> openAndReadAll(const std::string& name,
-                                           fx::ByteVec db,
-                                           std::optional<fx::ByteVec> mb,
-                                           const std::string& password = "")
+std::optional<ParadoxError>
+openAndReadAll(const std::string& name, fx::ByteVec db, std::optional<fx::ByteVec> mb, const std::string& password = "")
 {
     try {
         const auto t = ParadoxTable::openFromBytes(name, std::move(db), std::move(mb), password);
@@ -59,9 +57,9 @@ struct MemoTable
 {
     fx::ByteVec db;
     fx::ByteVec mb;
-    std::size_t tailOfRecord1;   // offset in db of record 1's Note tail
-    std::uint32_t singleRef;     // type-2 block reference
-    std::uint32_t slotRef;       // type-3 slot reference
+    std::size_t tailOfRecord1; // offset in db of record 1's Note tail
+    std::uint32_t singleRef; // type-2 block reference
+    std::uint32_t slotRef; // type-3 slot reference
 };
 
 MemoTable memoTable()
@@ -70,11 +68,11 @@ MemoTable memoTable()
     const std::string text(3000, 'm');
     MemoTable m;
     m.singleRef = mb.addSingle(fx::ByteVec(text.begin(), text.end()));
-    m.slotRef = mb.addSubAllocated({fx::ByteVec(40, 's')})[0];
-    const std::vector<fx::Field> fields = {{FieldType::Long, 4, "Id"}, {FieldType::Memo, 20, "Note"}};
+    m.slotRef = mb.addSubAllocated({ fx::ByteVec(40, 's') })[0];
+    const std::vector<fx::Field> fields = { { FieldType::Long, 4, "Id" }, { FieldType::Memo, 20, "Note" } };
     const std::vector<fx::ByteVec> records = {
-        fx::concat({fx::longField(1), fx::blobField(20, {'m'}, m.singleRef, 3000)}),
-        fx::concat({fx::longField(2), fx::blobField(20, {'s'}, m.slotRef, 40)}),
+        fx::concat({ fx::longField(1), fx::blobField(20, { 'm' }, m.singleRef, 3000) }),
+        fx::concat({ fx::longField(2), fx::blobField(20, { 's' }, m.slotRef, 40) }),
     };
     m.db = fx::buildTable(fields, records, {});
     m.mb = mb.bytes();
@@ -98,62 +96,71 @@ TEST(DamagedFiles, DamagedTablesGiveTheRightKindNamingTheFile)
     ASSERT_FALSE(openAndReadAll("ORDERS.DB", orders, std::nullopt).has_value());
 
     const std::vector<DamageCase> cases = {
-        {"empty file", [](fx::ByteVec& b) { b.clear(); }, ReadError::NotParadox},
-        {"a text file",
-         [](fx::ByteVec& b) {
-             const std::string text = "Order No;Customer No;Sale Date\r\n1001;1221;1988-04-03\r\n";
-             b.assign(text.begin(), text.end());
-         },
-         ReadError::NotParadox},
-        {"cut after 3 bytes", [](fx::ByteVec& b) { b.resize(3); }, ReadError::Truncated},
-        {"cut after 40 bytes", [](fx::ByteVec& b) { b.resize(40); }, ReadError::Truncated},
-        {"cut inside the field descriptors", [](fx::ByteVec& b) { b.resize(0x80); }, ReadError::Truncated},
-        {"cut at the end of the header", [](fx::ByteVec& b) { b.resize(OrdersHeader - 1); }, ReadError::Truncated},
-        {"cut after three blocks", [](fx::ByteVec& b) { b.resize(ordersBlockAt(4)); }, ReadError::Truncated},
-        {"header size larger than the file", [](fx::ByteVec& b) { fx::putLe16(b, header::HeaderSize, 0xF000); },
-         ReadError::Truncated},
-        {"header size too small for the field list", [](fx::ByteVec& b) { fx::putLe16(b, header::HeaderSize, 0x90); },
-         ReadError::Corrupt},
-        {"header size below the fixed part", [](fx::ByteVec& b) { fx::putLe16(b, header::HeaderSize, 0x20); },
-         ReadError::NotParadox},
-        {"record size 0", [](fx::ByteVec& b) { fx::putLe16(b, header::RecordSize, 0); }, ReadError::NotParadox},
-        {"record size one more than the fields",
-         [](fx::ByteVec& b) { fx::putLe16(b, header::RecordSize, b[0] + 1); },
-         ReadError::Corrupt},
-        {"record size larger than a block", [](fx::ByteVec& b) { fx::putLe16(b, header::RecordSize, 4000); },
-         ReadError::Corrupt},
-        {"more fields than described", [](fx::ByteVec& b) { fx::putLe16(b, header::NumFields, 12); },
-         ReadError::Corrupt},
-        {"field count in the thousands", [](fx::ByteVec& b) { fx::putLe16(b, header::NumFields, 30000); },
-         ReadError::Corrupt},
-        {"no fields", [](fx::ByteVec& b) { fx::putLe16(b, header::NumFields, 0); }, ReadError::Corrupt},
-        {"unknown field type", [](fx::ByteVec& b) { b[0x78] = 0x33; }, ReadError::Corrupt},
-        {"long field of size 3", [](fx::ByteVec& b) { b[0x79] = 3; }, ReadError::Corrupt},
-        {"key longer than the field list", [](fx::ByteVec& b) { fx::putLe16(b, header::PrimaryKeyFields, 40); },
-         ReadError::Corrupt},
-        {"file type 0x41", [](fx::ByteVec& b) { b[header::FileTypeByte] = 0x41; }, ReadError::NotParadox},
-        {"block size code 5", [](fx::ByteVec& b) { b[header::MaxTableSize] = 5; }, ReadError::NotParadox},
-        {"version byte 0x20", [](fx::ByteVec& b) { b[header::FileVersionId] = 0x20; }, ReadError::UnsupportedVersion},
-        {"first block beyond the file", [](fx::ByteVec& b) { fx::putLe16(b, header::FirstBlock, 0x7FFF); },
-         ReadError::Corrupt},
-        {"next pointer beyond the file", [](fx::ByteVec& b) { fx::putLe16(b, ordersBlockAt(3), 900); },
-         ReadError::Corrupt},
-        {"next pointer back to an earlier block",
-         [](fx::ByteVec& b) { fx::putLe16(b, ordersBlockAt(5), 2); },
-         ReadError::Corrupt},
-        {"block pointing at itself", [](fx::ByteVec& b) { fx::putLe16(b, ordersBlockAt(1), 1); }, ReadError::Corrupt},
-        {"block claiming more records than fit",
-         [](fx::ByteVec& b) { fx::putLe16(b, ordersBlockAt(2) + 4, 0x7FF0); },
-         ReadError::Corrupt},
-        {"field names running past the header",
-         [](fx::ByteVec& b) {
-             for (std::size_t i = 0x100; i < OrdersHeader; ++i) {
-                 if (b[i] == 0) {
-                     b[i] = 'x';
-                 }
-             }
-         },
-         ReadError::Corrupt},
+        { "empty file", [](fx::ByteVec& b) { b.clear(); }, ReadError::NotParadox },
+        { "a text file",
+          [](fx::ByteVec& b) {
+              const std::string text = "Order No;Customer No;Sale Date\r\n1001;1221;1988-04-03\r\n";
+              b.assign(text.begin(), text.end());
+          },
+          ReadError::NotParadox },
+        { "cut after 3 bytes", [](fx::ByteVec& b) { b.resize(3); }, ReadError::Truncated },
+        { "cut after 40 bytes", [](fx::ByteVec& b) { b.resize(40); }, ReadError::Truncated },
+        { "cut inside the field descriptors", [](fx::ByteVec& b) { b.resize(0x80); }, ReadError::Truncated },
+        { "cut at the end of the header", [](fx::ByteVec& b) { b.resize(OrdersHeader - 1); }, ReadError::Truncated },
+        { "cut after three blocks", [](fx::ByteVec& b) { b.resize(ordersBlockAt(4)); }, ReadError::Truncated },
+        { "header size larger than the file",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::HeaderSize, 0xF000); },
+          ReadError::Truncated },
+        { "header size too small for the field list",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::HeaderSize, 0x90); },
+          ReadError::Corrupt },
+        { "header size below the fixed part",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::HeaderSize, 0x20); },
+          ReadError::NotParadox },
+        { "record size 0", [](fx::ByteVec& b) { fx::putLe16(b, header::RecordSize, 0); }, ReadError::NotParadox },
+        { "record size one more than the fields",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::RecordSize, b[0] + 1); },
+          ReadError::Corrupt },
+        { "record size larger than a block",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::RecordSize, 4000); },
+          ReadError::Corrupt },
+        { "more fields than described",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::NumFields, 12); },
+          ReadError::Corrupt },
+        { "field count in the thousands",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::NumFields, 30000); },
+          ReadError::Corrupt },
+        { "no fields", [](fx::ByteVec& b) { fx::putLe16(b, header::NumFields, 0); }, ReadError::Corrupt },
+        { "unknown field type", [](fx::ByteVec& b) { b[0x78] = 0x33; }, ReadError::Corrupt },
+        { "long field of size 3", [](fx::ByteVec& b) { b[0x79] = 3; }, ReadError::Corrupt },
+        { "key longer than the field list",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::PrimaryKeyFields, 40); },
+          ReadError::Corrupt },
+        { "file type 0x41", [](fx::ByteVec& b) { b[header::FileTypeByte] = 0x41; }, ReadError::NotParadox },
+        { "block size code 5", [](fx::ByteVec& b) { b[header::MaxTableSize] = 5; }, ReadError::NotParadox },
+        { "version byte 0x20", [](fx::ByteVec& b) { b[header::FileVersionId] = 0x20; }, ReadError::UnsupportedVersion },
+        { "first block beyond the file",
+          [](fx::ByteVec& b) { fx::putLe16(b, header::FirstBlock, 0x7FFF); },
+          ReadError::Corrupt },
+        { "next pointer beyond the file",
+          [](fx::ByteVec& b) { fx::putLe16(b, ordersBlockAt(3), 900); },
+          ReadError::Corrupt },
+        { "next pointer back to an earlier block",
+          [](fx::ByteVec& b) { fx::putLe16(b, ordersBlockAt(5), 2); },
+          ReadError::Corrupt },
+        { "block pointing at itself", [](fx::ByteVec& b) { fx::putLe16(b, ordersBlockAt(1), 1); }, ReadError::Corrupt },
+        { "block claiming more records than fit",
+          [](fx::ByteVec& b) { fx::putLe16(b, ordersBlockAt(2) + 4, 0x7FF0); },
+          ReadError::Corrupt },
+        { "field names running past the header",
+          [](fx::ByteVec& b) {
+              for (std::size_t i = 0x100; i < OrdersHeader; ++i) {
+                  if (b[i] == 0) {
+                      b[i] = 'x';
+                  }
+              }
+          },
+          ReadError::Corrupt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,31 +202,31 @@ TEST(DamagedFiles, BadBlobReferencesNameTheMemoFile)
         const char* name;
         std::function<void(MemoTable&)> damage;
     } cases[] = {
-        {"offset outside the memo file", [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, 0x00F00000 | 0xFF); }},
-        {"offset in the memo header block", [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, 0x000000FF); }},
-        {"length that disagrees with the block",
-         [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1 + 4, 2999); }},
-        {"length beyond the leader with no offset", [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, 0); }},
-        {"single-blob reference to a sub-allocated block",
-         [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, (m.slotRef & 0xFFFFFF00u) | 0xFF); }},
-        {"slot reference to a single-blob block",
-         [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, m.singleRef & 0xFFFFFF00u); }},
-        {"slot number past the slot table",
-         [](MemoTable& m) {
-             fx::putLe32(m.db, m.tailOfRecord1, (m.slotRef & 0xFFFFFF00u) | 70);
-             fx::putLe32(m.db, m.tailOfRecord1 + 4, 40);
-         }},
-        {"empty slot", [](MemoTable& m) {
-             fx::putLe32(m.db, m.tailOfRecord1, (m.slotRef & 0xFFFFFF00u) | 5);
-             fx::putLe32(m.db, m.tailOfRecord1 + 4, 40);
-         }},
-        {"blob block cut off", [](MemoTable& m) { m.mb.resize((m.singleRef & 0xFFFFFF00u) + 100); }},
-        {"blob length running past its block",
-         [](MemoTable& m) {
-             fx::putLe32(m.mb, (m.singleRef & 0xFFFFFF00u) + 3, 9000);
-             fx::putLe32(m.db, m.tailOfRecord1 + 4, 9000);
-         }},
-        {"slot data outside its block", [](MemoTable& m) { m.mb[(m.slotRef & 0xFFFFFF00u) + 12] = 0xFF; }},
+        { "offset outside the memo file", [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, 0x00F00000 | 0xFF); } },
+        { "offset in the memo header block", [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, 0x000000FF); } },
+        { "length that disagrees with the block", [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1 + 4, 2999); } },
+        { "length beyond the leader with no offset", [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, 0); } },
+        { "single-blob reference to a sub-allocated block",
+          [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, (m.slotRef & 0xFFFFFF00u) | 0xFF); } },
+        { "slot reference to a single-blob block",
+          [](MemoTable& m) { fx::putLe32(m.db, m.tailOfRecord1, m.singleRef & 0xFFFFFF00u); } },
+        { "slot number past the slot table",
+          [](MemoTable& m) {
+              fx::putLe32(m.db, m.tailOfRecord1, (m.slotRef & 0xFFFFFF00u) | 70);
+              fx::putLe32(m.db, m.tailOfRecord1 + 4, 40);
+          } },
+        { "empty slot",
+          [](MemoTable& m) {
+              fx::putLe32(m.db, m.tailOfRecord1, (m.slotRef & 0xFFFFFF00u) | 5);
+              fx::putLe32(m.db, m.tailOfRecord1 + 4, 40);
+          } },
+        { "blob block cut off", [](MemoTable& m) { m.mb.resize((m.singleRef & 0xFFFFFF00u) + 100); } },
+        { "blob length running past its block",
+          [](MemoTable& m) {
+              fx::putLe32(m.mb, (m.singleRef & 0xFFFFFF00u) + 3, 9000);
+              fx::putLe32(m.db, m.tailOfRecord1 + 4, 9000);
+          } },
+        { "slot data outside its block", [](MemoTable& m) { m.mb[(m.slotRef & 0xFFFFFF00u) + 12] = 0xFF; } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +236,19 @@ TEST(DamagedFiles, BadBlobReferencesNameTheMemoFile)
         ASSERT_TRUE(error.has_value()) << "no error";
         EXPECT_EQ(error->kind(), ReadError::Corrupt) << error->what();
         EXPECT_EQ(std::string(error->what()).rfind("data/NOTES.MB: ", 0), 0u) << error->what();
+
+        // The text of a memo goes its own way to the blob: it fails alike.
+        const auto t = ParadoxTable::openFromBytes("data/NOTES.DB", m.db, m.mb, "");
+        int failures = 0;
+        for (std::size_t r = 0; r < t->recordCount(); ++r) {
+            try {
+                (void)t->text(r, 1);
+            } catch (const ParadoxError& e) {
+                ++failures;
+                EXPECT_EQ(e.kind(), ReadError::Corrupt);
+            }
+        }
+        EXPECT_GE(failures, 1);
     }
 }
 

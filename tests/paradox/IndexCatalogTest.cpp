@@ -204,11 +204,12 @@ TEST(IndexCatalog, IndexFilesThatDoNotFitTheirTableNameTheIndexFile)
 TEST(IndexCatalog, FindsIndexFilesWithoutRegardToCaseAndIgnoresOthers)
 {
     TempDir dir;
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
-    spec.keyFieldCount = 1;
+    TableSpec layout;
+    layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
+    layout.keyFieldCount = 1;
     const fs::path db = dir.path() / "Mixed.DB";
-    writeTable(db, spec, { { Value(FieldType::Long, std::int64_t { 1 }), Value(FieldType::Alpha, std::string("x")) } });
+    writeTable(
+        db, layout, { { Value(FieldType::Long, std::int64_t { 1 }), Value(FieldType::Alpha, std::string("x")) } });
     auto table = ParadoxTable::open(db, "");
     const auto named = addIndex(db, *table, makeIndexDefinition(table->header(), "n", { 1 }, false, true, false));
     fs::rename(named.file, dir.path() / "mIXED.xG0");
@@ -229,16 +230,16 @@ TEST(IndexCatalog, FindsIndexFilesWithoutRegardToCaseAndIgnoresOthers)
 TEST(IndexCatalog, DamagedNamedIndexFilesAreErrorsNamingTheFile)
 {
     TempDir dir;
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
-    spec.keyFieldCount = 1;
+    TableSpec layout;
+    layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
+    layout.keyFieldCount = 1;
     const fs::path db = dir.path() / "t.db";
     std::vector<std::vector<Value>> records;
     for (int i = 0; i < 3; ++i) {
         records.push_back(
             { Value(FieldType::Long, std::int64_t { i }), Value(FieldType::Alpha, std::string("n") + char('a' + i)) });
     }
-    writeTable(db, spec, records);
+    writeTable(db, layout, records);
     auto table = ParadoxTable::open(db, "");
     const fs::path xg
         = addIndex(db, *table, makeIndexDefinition(table->header(), "byName", { 1 }, false, true, false)).file;
@@ -276,4 +277,50 @@ TEST(IndexCatalog, DamagedNamedIndexFilesAreErrorsNamingTheFile)
             EXPECT_EQ(e.file(), xg) << e.what();
         }
     }
+}
+
+TEST(IndexCatalog, RandomDamageToAnIndexFileGivesAnErrorOrADefinitionNeverACrash)
+{
+    TempDir dir;
+    TableSpec layout;
+    layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
+    layout.keyFieldCount = 1;
+    layout.blockSize = 1024;
+    std::vector<std::vector<Value>> records;
+    for (int i = 0; i < 300; ++i) {
+        records.push_back({ Value(FieldType::Long, std::int64_t { i }),
+                            Value(FieldType::Alpha, std::string(1, char('A' + i % 26)) + char('a' + i % 7)) });
+    }
+    const fs::path db = dir.path() / "t.db";
+    writeTable(db, layout, records);
+    auto table = ParadoxTable::open(db, "");
+    const fs::path xg
+        = addIndex(db, *table, makeIndexDefinition(table->header(), "n", { 1, 0 }, false, true, false)).file;
+    std::ifstream in(xg, std::ios::binary);
+    const std::vector<char> good((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int errors = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<char> bad = good;
+        // A few bytes changed, mostly in the header and the block headers where they matter.
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = (next() % 2 == 0) ? next() % 0x200 : next() % bad.size();
+            bad[at] = static_cast<char>(next());
+        }
+        std::ofstream(xg, std::ios::binary | std::ios::trunc)
+            .write(bad.data(), static_cast<std::streamsize>(bad.size()));
+        try {
+            definitionsOf(db);
+        } catch (const ParadoxError& e) {
+            EXPECT_EQ(e.file(), xg);
+            ++errors;
+        }
+    }
+    EXPECT_GT(errors, 0) << "the damage went unnoticed every time";
 }

@@ -180,15 +180,15 @@ Value num(double v)
 // people.db: ID (key), Name, City, Score, Notes (memo).
 fs::path writePeople(const fs::path& dir, const std::string& password = {}, std::uint32_t blockSize = 0)
 {
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 },
-                    { "Name", FieldType::Alpha, 20 },
-                    { "City", FieldType::Alpha, 12 },
-                    { "Score", FieldType::Number, 8 },
-                    { "Notes", FieldType::Memo, 20 } };
-    spec.keyFieldCount = 1;
-    spec.password = password;
-    spec.blockSize = blockSize;
+    TableSpec layout;
+    layout.fields = { { "ID", FieldType::Long, 4 },
+                      { "Name", FieldType::Alpha, 20 },
+                      { "City", FieldType::Alpha, 12 },
+                      { "Score", FieldType::Number, 8 },
+                      { "Notes", FieldType::Memo, 20 } };
+    layout.keyFieldCount = 1;
+    layout.password = password;
+    layout.blockSize = blockSize;
     const std::string longNote(300, 'n');
     std::vector<std::vector<Value>> records = {
         { lng(3), txt("cherry"), txt("Paris"), num(10), txt("short") },
@@ -198,7 +198,7 @@ fs::path writePeople(const fs::path& dir, const std::string& password = {}, std:
         { lng(5), txt("banana"), Value(), num(2.5), Value() },
     };
     const fs::path db = dir / "people.db";
-    writeTable(db, spec, records);
+    writeTable(db, layout, records);
     return db;
 }
 
@@ -212,7 +212,8 @@ std::vector<std::string> storedIds(const fs::path& xFile, std::size_t m)
     return ids;
 }
 
-// The DB's blocks walked straight from the file (unprotected tables): block number -> IDs.
+// The blocks of an unprotected DB-format file walked straight from the file: each block's
+// number and the first four bytes of its records read as a long (the ID where it leads).
 std::vector<std::pair<int, std::vector<int>>> rawBlocks(const fs::path& db)
 {
     const auto b = fileBytes(db);
@@ -339,17 +340,17 @@ TEST(IndexWriter, WritesEachKindUnderItsNameAndReadsBackTheSameDefinitions)
 TEST(IndexWriter, BlockNumbersAndPrimaryTreeFollowTheTableBlocks)
 {
     TempDir dir;
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 60 } };
-    spec.keyFieldCount = 1;
-    spec.blockSize = 1024;
+    TableSpec layout;
+    layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 60 } };
+    layout.keyFieldCount = 1;
+    layout.blockSize = 1024;
     std::vector<std::vector<Value>> records;
     for (int i = 0; i < 200; ++i) {
         const int id = (i * 37) % 200 - 50; // negative keys too
         records.push_back({ lng(id), txt(("n" + std::to_string((i * 13) % 7)).c_str()) });
     }
     const fs::path db = dir.path() / "MANY.DB";
-    writeTable(db, spec, records);
+    writeTable(db, layout, records);
     auto table = ParadoxTable::open(db, "");
 
     const auto blocks = rawBlocks(db);
@@ -400,6 +401,28 @@ TEST(IndexWriter, BlockNumbersAndPrimaryTreeFollowTheTableBlocks)
         EXPECT_TRUE(r[0] > prevName || (r[0] == prevName && id > prevId)) << r[0] << " " << id;
         prevName = r[0];
         prevId = id;
+    }
+
+    // The .YG0 tree's entries point at the index file's blocks in chain order with their counts.
+    const auto xBlocks = rawBlocks(byName.file);
+    ASSERT_GT(xBlocks.size(), 1u);
+    const TableHeader yh = ParadoxTable::readHeader(dir.path() / "MANY.YG0");
+    ASSERT_EQ(yh.indexLevels, 1) << "few enough blocks for one level";
+    const std::size_t entrySize = yh.recordSize;
+    const std::size_t keySize = entrySize - 6;
+    const auto yBytes = fileBytes(dir.path() / "MANY.YG0");
+    const std::size_t root = yh.headerSize + std::size_t(yh.indexRoot - 1) * yh.blockSize;
+    const int yCount = static_cast<std::int16_t>(yBytes[root + 4] | yBytes[root + 5] << 8) / int(entrySize) + 1;
+    ASSERT_EQ(yCount, int(xBlocks.size()));
+    const auto xBytes = fileBytes(byName.file);
+    const TableHeader xh = ParadoxTable::readHeader(byName.file);
+    for (int e = 0; e < yCount; ++e) {
+        const std::uint8_t* p = yBytes.data() + root + 6 + e * entrySize;
+        EXPECT_EQ((p[keySize] << 8 | p[keySize + 1]) ^ 0x8000, xBlocks[e].first);
+        EXPECT_EQ((p[keySize + 2] << 8 | p[keySize + 3]) ^ 0x8000, int(xBlocks[e].second.size()));
+        // Its key is the first record's index fields and table key.
+        const std::size_t firstRecord = xh.headerSize + std::size_t(xBlocks[e].first - 1) * xh.blockSize + 6;
+        EXPECT_TRUE(std::equal(p, p + keySize, xBytes.begin() + static_cast<std::ptrdiff_t>(firstRecord)));
     }
 }
 
@@ -477,10 +500,10 @@ TEST(IndexWriter, RefusedDefinitionsNameTheTableAndWriteNothing)
 TEST(IndexWriter, TablesWithoutAKeyOrWithDuplicateKeysAreRefused)
 {
     TempDir dir;
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
+    TableSpec layout;
+    layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
     const fs::path heap = dir.path() / "heap.db";
-    writeTable(heap, spec, { { lng(1), txt("a") } });
+    writeTable(heap, layout, { { lng(1), txt("a") } });
     auto heapTable = ParadoxTable::open(heap, "");
     for (bool primary : { true, false }) {
         auto err = errorOf([&] {
@@ -495,14 +518,14 @@ TEST(IndexWriter, TablesWithoutAKeyOrWithDuplicateKeysAreRefused)
 
     // A keyed table whose file holds one key twice (only a damaged or foreign file does).
     const fs::path dup = dir.path() / "matsupp.db";
-    DbFileSpec dspec;
-    dspec.fileType = FileType::KeyedDb;
-    dspec.fields = { { "MaterialID", FieldType::Long, 4, 0, 4 }, { "SupplierID", FieldType::Long, 4, 0, 4 } };
-    dspec.keyFieldCount = 2;
-    RecordEncoder enc(dup, dspec.fields, 1252, nullptr);
+    DbFileSpec dupLayout;
+    dupLayout.fileType = FileType::KeyedDb;
+    dupLayout.fields = { { "MaterialID", FieldType::Long, 4, 0, 4 }, { "SupplierID", FieldType::Long, 4, 0, 4 } };
+    dupLayout.keyFieldCount = 2;
+    RecordEncoder enc(dup, dupLayout.fields, 1252, nullptr);
     const std::vector<std::vector<std::uint8_t>> recs
         = { enc.encode({ lng(1), lng(2) }), enc.encode({ lng(1), lng(3) }), enc.encode({ lng(1), lng(3) }) };
-    writeDbFile(dup, dspec, recs);
+    writeDbFile(dup, dupLayout, recs);
     auto dupTable = ParadoxTable::open(dup, "");
     auto err = errorOf([&] {
         addIndex(dup, *dupTable, makeIndexDefinition(dupTable->header(), "", { 0, 1 }, true, false, false));

@@ -30,9 +30,7 @@ namespace {
 
 using Row = std::vector<Value::Storage>;
 
-void quietErrors(pxdoc_t*, int, const char*, void*)
-{
-}
+void quietErrors(pxdoc_t*, int, const char*, void*) { }
 
 struct PxDoc
 {
@@ -160,8 +158,9 @@ class PxlibCrossCheck : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("qel-pxlib-" + std::to_string(::getpid()) + "-"
-                                             + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path()
+            / ("qel-pxlib-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -177,38 +176,36 @@ struct PxField
 };
 
 const std::vector<PxField> pxFields = {
-    {"ID", pxfLong, 4},
-    {"Name", pxfAlpha, 40},
-    {"Pos", pxfShort, 2},
-    {"Price", pxfCurrency, 8},
-    {"Strength", pxfNumber, 8},
-    {"Listed", pxfLogical, 1},
-    {"Since", pxfDate, 4},
+    { "ID", pxfLong, 4 },        { "Name", pxfAlpha, 40 },     { "Pos", pxfShort, 2 },
+    { "Price", pxfCurrency, 8 }, { "Strength", pxfNumber, 8 }, { "Listed", pxfLogical, 1 },
+    { "Since", pxfDate, 4 },     { "At", pxfTime, 4 },         { "Stamp", pxfTimestamp, 8 },
 };
 
 // Rows in ID order; texts with accents, quotes and a name that differs only in case; nulls.
 std::vector<Row> pxRows()
 {
     std::vector<Row> rows;
-    const char* names[] = {"Ambre Noir", "ambre noir", "L'Heure Dorée", "Fleur d'Oranger", "Œillet Épicé",
-                           "Ça va", "Zéphyr", "plain"};
+    const char* names[] = { "Ambre Noir",   "ambre noir", "L'Heure Dorée", "Fleur d'Oranger",
+                            "Œillet Épicé", "Ça va",      "Zéphyr",        "plain" };
     for (int i = 0; i < 40; ++i) {
         Row row;
-        row.emplace_back(std::int64_t {i * 3 - 20});
+        row.emplace_back(std::int64_t { i * 3 - 20 });
         if (i % 9 == 4) {
             row.emplace_back(std::monostate {});
         } else {
             row.emplace_back(std::string(names[i % 8]) + " " + std::to_string(i));
         }
-        row.emplace_back(std::int64_t {static_cast<std::int64_t>(i) * 511 - 9000});
+        row.emplace_back(std::int64_t { static_cast<std::int64_t>(i) * 511 - 9000 });
         row.emplace_back(i * 1.25 - 3);
         row.emplace_back(i % 7 == 3 ? 0.0 : 1.0 / (i + 1));
         row.emplace_back(i % 2 == 0);
         if (i % 5 == 1) {
             row.emplace_back(std::monostate {});
         } else {
-            row.emplace_back(std::int64_t {730000 + i * 17});
+            row.emplace_back(std::int64_t { 730000 + i * 17 });
         }
+        row.emplace_back(std::int64_t { i * 1234567 % 86400000 + 1 });
+        row.emplace_back((730000.0 + i) * 86400000.0 + i * 1000.0);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -217,7 +214,6 @@ std::vector<Row> pxRows()
 void writeWithPxlib(const fs::path& file, const std::vector<Row>& rows, const char* password, int keyFields)
 {
     std::vector<pxfield_t> defs(pxFields.size());
-    std::vector<std::string> names;
     for (std::size_t f = 0; f < pxFields.size(); ++f) {
         defs[f].px_fname = strdup(pxFields[f].name); // pxlib takes ownership
         defs[f].px_ftype = pxFields[f].type;
@@ -272,13 +268,11 @@ void writeWithPxlib(const fs::path& file, const std::vector<Row>& rows, const ch
 TableSpec ourSpec()
 {
     TableSpec spec;
-    spec.fields = {{"ID", FieldType::Long, 4},
-                   {"Name", FieldType::Alpha, 40},
-                   {"Pos", FieldType::Short, 2},
-                   {"Price", FieldType::Money, 8},
-                   {"Strength", FieldType::Number, 8},
-                   {"Listed", FieldType::Logical, 1},
-                   {"Since", FieldType::Date, 4}};
+    spec.fields = { { "ID", FieldType::Long, 4 },         { "Name", FieldType::Alpha, 40 },
+                    { "Pos", FieldType::Short, 2 },       { "Price", FieldType::Money, 8 },
+                    { "Strength", FieldType::Number, 8 }, { "Listed", FieldType::Logical, 1 },
+                    { "Since", FieldType::Date, 4 },      { "At", FieldType::Time, 4 },
+                    { "Stamp", FieldType::Timestamp, 8 } };
     return spec;
 }
 
@@ -304,8 +298,10 @@ TEST_F(PxlibCrossCheck, TablesPxlibWritesReadIdenticallyThroughOurReader)
         const char* name;
         const char* password;
         int keyFields;
-    } cases[] = {{"keyed", nullptr, 1}, {"unkeyed", nullptr, 0}, {"keyed-protected", "amber5", 1},
-                 {"unkeyed-protected", "secret", 0}};
+    } cases[] = { { "keyed", nullptr, 1 },
+                  { "unkeyed", nullptr, 0 },
+                  { "keyed-protected", "amber5", 1 },
+                  { "unkeyed-protected", "secret", 0 } };
     const auto rows = pxRows();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,8 +329,10 @@ TEST_F(PxlibCrossCheck, TablesOurWriterWritesReadIdenticallyThroughPxlib)
         std::string password;
         int keyFields;
         std::uint32_t blockSize;
-    } cases[] = {{"keyed", "", 1, 2048}, {"unkeyed", "", 0, 4096}, {"keyed-protected", "amber5", 1, 4096},
-                 {"unkeyed-protected", "secret", 0, 2048}};
+    } cases[] = { { "keyed", "", 1, 2048 },
+                  { "unkeyed", "", 0, 4096 },
+                  { "keyed-protected", "amber5", 1, 4096 },
+                  { "unkeyed-protected", "secret", 0, 2048 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto spec = ourSpec();
@@ -368,7 +366,7 @@ TEST_F(PxlibCrossCheck, PxlibReadsThePrimaryIndexOurWriterWrites)
     std::vector<Row> rows;
     for (int i = 0; i < 25; ++i) {
         for (auto& r : pxRows()) {
-            r[0] = std::int64_t {std::get<std::int64_t>(r[0]) * 100 + i};
+            r[0] = std::int64_t { std::get<std::int64_t>(r[0]) * 100 + i };
             rows.push_back(r);
         }
     }
@@ -385,4 +383,44 @@ TEST_F(PxlibCrossCheck, PxlibReadsThePrimaryIndexOurWriterWrites)
     ASSERT_EQ(PX_add_primary_index(db.doc, px.doc), 0);
     // With the index attached pxlib still finds every record.
     EXPECT_EQ(PX_get_num_records(db.doc), static_cast<int>(rows.size()));
+}
+
+TEST_F(PxlibCrossCheck, PxlibReadsTheOtherFieldsOfATableWithMemos)
+{
+    // pxlib is never pointed at the .MB (it crashes on opening one): it reads the record bytes
+    // and decodes the alpha and long fields around the memo field.
+    TableSpec spec;
+    spec.fields = { { "ID", FieldType::Long, 4 },
+                    { "Odour", FieldType::Memo, 30 },
+                    { "Name", FieldType::Alpha, 30 },
+                    { "Notes", FieldType::Memo, 11 } };
+    spec.keyFieldCount = 1;
+    spec.password = "amber5";
+    std::vector<std::vector<Value>> records;
+    for (int i = 0; i < 200; ++i) {
+        records.push_back({ Value(FieldType::Long, std::int64_t { 200 - i }),
+                            Value(FieldType::Memo, std::string(static_cast<std::size_t>(i * 13 % 3000 + 1), 'o')),
+                            Value(FieldType::Alpha, "Éther n° " + std::to_string(200 - i)),
+                            i % 3 ? Value(FieldType::Memo, std::string("x")) : Value() });
+    }
+    writeTable(m_dir / "MEMO.DB", spec, records);
+
+    PxDoc px;
+    ASSERT_GE(PX_open_file(px.doc, (m_dir / "MEMO.DB").c_str()), 0);
+    PX_set_targetencoding(px.doc, "UTF-8");
+    ASSERT_EQ(PX_get_num_records(px.doc), 200);
+    pxfield_t* fields = PX_get_fields(px.doc);
+    EXPECT_EQ(fields[1].px_ftype, pxfMemoBLOb);
+    EXPECT_EQ(fields[1].px_flen, 30);
+    std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(px.doc)));
+    for (int r = 0; r < 200; ++r) {
+        ASSERT_NE(PX_get_record(px.doc, r, record.data()), nullptr);
+        long id = 0;
+        ASSERT_GT(PX_get_data_long(px.doc, record.data(), 4, &id), 0);
+        EXPECT_EQ(id, r + 1);
+        char* name = nullptr;
+        ASSERT_GT(PX_get_data_alpha(px.doc, record.data() + 34, 30, &name), 0);
+        EXPECT_EQ(std::string(name), "Éther n° " + std::to_string(r + 1));
+        px.doc->free(px.doc, name);
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/paradox/Encryption.h"
 #include "platform/paradox/ParadoxFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -26,14 +27,14 @@ struct Field
 
 struct Options
 {
-    int version = FileVersion7;  // header byte 0x39
-    std::uint8_t blockKb = 2;    // header byte 0x05
+    int version = FileVersion7; // header byte 0x39
+    std::uint8_t blockKb = 2; // header byte 0x05
     FileType fileType = FileType::UnkeyedDb;
     int keyFields = 0;
     std::uint16_t codePage = 1252;
-    std::string password;        // protects the table when not empty
-    int recordsPerBlock = 0;     // 0: as many as fit
-    bool reverseChain = false;   // link the blocks last to first (chain order != file order)
+    std::string password; // protects the table when not empty
+    int recordsPerBlock = 0; // 0: as many as fit
+    bool reverseChain = false; // link the blocks last to first (chain order != file order)
 };
 
 inline void putLe16(ByteVec& b, std::size_t at, std::uint32_t v)
@@ -64,13 +65,19 @@ inline ByteVec intField(std::int64_t v, unsigned n)
     out[0] ^= 0x80;
     return out;
 }
-inline ByteVec longField(std::int64_t v) { return intField(v, 4); }
-inline ByteVec shortField(std::int64_t v) { return intField(v, 2); }
+inline ByteVec longField(std::int64_t v)
+{
+    return intField(v, 4);
+}
+inline ByteVec shortField(std::int64_t v)
+{
+    return intField(v, 2);
+}
 
 inline ByteVec doubleField(double d)
 {
     auto u = std::bit_cast<std::uint64_t>(d);
-    u = (u >> 63) ? ~u : (u | (std::uint64_t {1} << 63));
+    u = (u >> 63) ? ~u : (u | (std::uint64_t { 1 } << 63));
     ByteVec out(8);
     for (int i = 0; i < 8; ++i) {
         out[7 - i] = static_cast<std::uint8_t>(u >> (8 * i));
@@ -81,7 +88,7 @@ inline ByteVec doubleField(double d)
 inline ByteVec alphaField(const std::string& s, unsigned size)
 {
     ByteVec out(size, 0);
-    std::memcpy(out.data(), s.data(), std::min<std::size_t>(s.size(), size));
+    std::copy_n(s.begin(), std::min<std::size_t>(s.size(), size), out.begin());
     return out;
 }
 
@@ -89,7 +96,7 @@ inline ByteVec alphaField(const std::string& s, unsigned size)
 inline ByteVec blobField(unsigned size, const ByteVec& leader, std::uint32_t offsetIndex, std::uint32_t length)
 {
     ByteVec out(size, 0);
-    std::memcpy(out.data(), leader.data(), std::min<std::size_t>(leader.size(), size - 10));
+    std::copy_n(leader.begin(), std::min<std::size_t>(leader.size(), size - 10), out.begin());
     putLe32(out, size - 10, offsetIndex);
     putLe32(out, size - 6, length);
     putLe16(out, size - 2, 1);
@@ -117,7 +124,8 @@ inline ByteVec buildTable(const std::vector<Field>& fields, const std::vector<By
     const std::uint32_t blockSize = o.blockKb * 1024u;
     const std::uint32_t fit = (blockSize - 6) / recordSize;
     const std::uint32_t perBlock = o.recordsPerBlock > 0 ? static_cast<std::uint32_t>(o.recordsPerBlock) : fit;
-    const std::uint32_t blocks = records.empty() ? 0 : static_cast<std::uint32_t>((records.size() + perBlock - 1) / perBlock);
+    const std::uint32_t blocks
+        = records.empty() ? 0 : static_cast<std::uint32_t>((records.size() + perBlock - 1) / perBlock);
 
     ByteVec b(headerSize + blocks * blockSize, 0);
     putLe16(b, header::RecordSize, recordSize);
@@ -149,7 +157,7 @@ inline ByteVec buildTable(const std::vector<Field>& fields, const std::vector<By
     pos += 4 + 4 * fields.size();
     pos += o.version >= FileVersion7 ? TableNameSizeV7 : TableNameSizeV4;
     for (const auto& f : fields) {
-        std::memcpy(b.data() + pos, f.name.data(), f.name.size());
+        std::copy(f.name.begin(), f.name.end(), b.begin() + static_cast<std::ptrdiff_t>(pos));
         pos += f.name.size() + 1;
     }
     if (extended) {
@@ -174,7 +182,7 @@ inline ByteVec buildTable(const std::vector<Field>& fields, const std::vector<By
             std::memcpy(b.data() + start + 6 + r * recordSize, records[first + r].data(), recordSize);
         }
         if (checksum != 0) {
-            encryptDataBlock(EncryptionKey::fromChecksum(checksum), blk, {b.data() + start, blockSize});
+            encryptDataBlock(EncryptionKey::fromChecksum(checksum), blk, { b.data() + start, blockSize });
         }
     }
     return b;
@@ -201,7 +209,7 @@ public:
         putLe16(m_bytes, start + 1, static_cast<std::uint32_t>(units));
         putLe32(m_bytes, start + 3, static_cast<std::uint32_t>(data.size()));
         putLe16(m_bytes, start + 7, 1);
-        std::memcpy(m_bytes.data() + start + 9, data.data(), data.size());
+        std::copy(data.begin(), data.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(start + 9));
         return static_cast<std::uint32_t>(start) | 0xFF;
     }
 
@@ -222,7 +230,7 @@ public:
             m_bytes[slot + 1] = static_cast<std::uint8_t>(chunks);
             putLe16(m_bytes, slot + 2, 1);
             m_bytes[slot + 4] = static_cast<std::uint8_t>(d.size() - (chunks - 1) * 16);
-            std::memcpy(m_bytes.data() + start + at, d.data(), d.size());
+            std::copy(d.begin(), d.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(start + at));
             at += chunks * 16;
             refs.push_back(static_cast<std::uint32_t>(start) | static_cast<std::uint32_t>(i));
         }

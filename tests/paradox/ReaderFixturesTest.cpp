@@ -17,20 +17,20 @@ namespace fx = qel::paradox::fixture;
 namespace {
 
 const std::vector<fx::Field> IdNameAmount = {
-    {FieldType::Long, 4, "Id"},
-    {FieldType::Alpha, 20, "Name"},
-    {FieldType::Number, 8, "Amount"},
-    {FieldType::Short, 2, "Small"},
+    { FieldType::Long, 4, "Id" },
+    { FieldType::Alpha, 20, "Name" },
+    { FieldType::Number, 8, "Amount" },
+    { FieldType::Short, 2, "Small" },
 };
 
 std::vector<fx::ByteVec> numberedRecords(int n)
 {
     std::vector<fx::ByteVec> records;
     for (int i = 0; i < n; ++i) {
-        records.push_back(fx::concat({fx::longField(i - 3),
-                                      fx::alphaField("name " + std::to_string(i), 20),
-                                      fx::doubleField(i * 1.5 - 10),
-                                      fx::shortField(-i)}));
+        records.push_back(fx::concat({ fx::longField(i - 3),
+                                       fx::alphaField("name " + std::to_string(i), 20),
+                                       fx::doubleField(i * 1.5 - 10),
+                                       fx::shortField(-i) }));
     }
     return records;
 }
@@ -39,11 +39,11 @@ std::vector<fx::ByteVec> numberedRecords(int n)
 
 TEST(ReaderFixtures, EveryBlockSizeAndVersionReadsTheSameRecords)
 {
-    const int versions[] = {FileVersion30, FileVersion35, 9, 11, FileVersion7};
-    const std::uint8_t blockKbs[] = {1, 2, 3, 4, 8, 16, 32};
+    const int versions[] = { FileVersion30, FileVersion35, 9, 11, FileVersion7 };
+    const std::uint8_t blockKbs[] = { 1, 2, 3, 4, 8, 16, 32 };
     for (int version : versions) {
         for (std::uint8_t kb : blockKbs) {
-            for (bool reverse : {false, true}) {
+            for (bool reverse : { false, true }) {
                 SCOPED_TRACE("version " + std::to_string(version) + ", " + std::to_string(kb) + " KB"
                              + (reverse ? ", chain backwards" : ""));
                 fx::Options o;
@@ -51,8 +51,8 @@ TEST(ReaderFixtures, EveryBlockSizeAndVersionReadsTheSameRecords)
                 o.blockKb = kb;
                 o.recordsPerBlock = 7;
                 o.reverseChain = reverse;
-                const auto t = ParadoxTable::openFromBytes("T.DB", fx::buildTable(IdNameAmount, numberedRecords(30), o),
-                                                           std::nullopt, "");
+                const auto t = ParadoxTable::openFromBytes(
+                    "T.DB", fx::buildTable(IdNameAmount, numberedRecords(30), o), std::nullopt, "");
                 ASSERT_EQ(t->recordCount(), 30u);
                 EXPECT_EQ(t->header().blockSize, kb * 1024u);
                 for (int i = 0; i < 30; ++i) {
@@ -69,7 +69,7 @@ TEST(ReaderFixtures, EveryBlockSizeAndVersionReadsTheSameRecords)
 
 TEST(ReaderFixtures, ProtectedTablesOfEachVersionDecrypt)
 {
-    for (int version : {FileVersion35, 9, FileVersion7}) {
+    for (int version : { FileVersion35, 9, FileVersion7 }) {
         SCOPED_TRACE(version);
         fx::Options o;
         o.version = version;
@@ -92,44 +92,46 @@ TEST(ReaderFixtures, ProtectedTablesOfEachVersionDecrypt)
 
 TEST(ReaderFixtures, BlobsFromTheLeaderAndBothMemoBlockKinds)
 {
-    const std::vector<fx::Field> fields = {{FieldType::Long, 4, "Id"},
-                                           {FieldType::Memo, 30, "Note"},
-                                           {FieldType::Blob, 10, "Data"},
-                                           {FieldType::Graphic, 10, "Picture"}};
+    const std::vector<fx::Field> fields = { { FieldType::Long, 4, "Id" },
+                                            { FieldType::Memo, 30, "Note" },
+                                            { FieldType::Blob, 10, "Data" },
+                                            { FieldType::Graphic, 10, "Picture" } };
     fx::MemoBuilder mb;
     const std::string longText(5000, 'x');
     const std::uint32_t single = mb.addSingle(fx::ByteVec(longText.begin(), longText.end()));
-    const auto slots = mb.addSubAllocated({fx::ByteVec {'s', 'h', 'o', 'r', 't', ' ', 'o', 'n', 'e', ' ', 'i', 'n',
-                                                        ' ', 'a', ' ', 's', 'l', 'o', 't'},
-                                           fx::ByteVec {1, 2, 3}});
-    fx::ByteVec picture = {1, 0, 0, 1, 4, 0, 0, 0, 'B', 'M', 9, 9};
+    const auto slots = mb.addSubAllocated(
+        { fx::ByteVec { 's', 'h', 'o', 'r', 't', ' ', 'o', 'n', 'e', ' ', 'i', 'n', ' ', 'a', ' ', 's', 'l', 'o', 't' },
+          fx::ByteVec { 1, 2, 3 } });
+    fx::ByteVec picture = { 1, 0, 0, 1, 4, 0, 0, 0, 'B', 'M', 9, 9 };
     const std::uint32_t pictureRef = mb.addSingle(picture);
     const std::string leaderOnly = "fits the leader";
     const std::vector<fx::ByteVec> records = {
-        fx::concat({fx::longField(1),
-                    fx::blobField(30, fx::ByteVec(leaderOnly.begin(), leaderOnly.end()), 0,
-                                  static_cast<std::uint32_t>(leaderOnly.size())),
-                    fx::blobField(10, {}, slots[1], 3),
-                    fx::blobField(10, {}, pictureRef, static_cast<std::uint32_t>(picture.size()))}),
-        fx::concat({fx::longField(2),
-                    fx::blobField(30, fx::ByteVec(longText.begin(), longText.begin() + 10), single, 5000),
-                    fx::blobField(10, {}, 0, 0),
-                    fx::blobField(10, {}, 0, 0)}),
-        fx::concat({fx::longField(3),
-                    fx::blobField(30, {'s', 'h', 'o'}, slots[0], 19),
-                    fx::blobField(10, {}, 0, 0),
-                    fx::blobField(10, {}, 0, 0)}),
+        fx::concat({ fx::longField(1),
+                     fx::blobField(30,
+                                   fx::ByteVec(leaderOnly.begin(), leaderOnly.end()),
+                                   0,
+                                   static_cast<std::uint32_t>(leaderOnly.size())),
+                     fx::blobField(10, {}, slots[1], 3),
+                     fx::blobField(10, {}, pictureRef, static_cast<std::uint32_t>(picture.size())) }),
+        fx::concat({ fx::longField(2),
+                     fx::blobField(30, fx::ByteVec(longText.begin(), longText.begin() + 10), single, 5000),
+                     fx::blobField(10, {}, 0, 0),
+                     fx::blobField(10, {}, 0, 0) }),
+        fx::concat({ fx::longField(3),
+                     fx::blobField(30, { 's', 'h', 'o' }, slots[0], 19),
+                     fx::blobField(10, {}, 0, 0),
+                     fx::blobField(10, {}, 0, 0) }),
     };
-    for (const std::string password : {"", "paradox"}) {
+    for (const std::string password : { "", "paradox" }) {
         SCOPED_TRACE(password.empty() ? "plain" : "protected");
         fx::Options o;
         o.password = password;
-        const auto t = ParadoxTable::openFromBytes("M.DB", fx::buildTable(fields, records, o), mb.bytes(password),
-                                                   password);
+        const auto t
+            = ParadoxTable::openFromBytes("M.DB", fx::buildTable(fields, records, o), mb.bytes(password), password);
         ASSERT_EQ(t->recordCount(), 3u);
         EXPECT_EQ(t->text(0, 1), leaderOnly);
-        EXPECT_EQ(t->value(0, 2).toBytes(), (Bytes {1, 2, 3}));
-        EXPECT_EQ(t->value(0, 3).toBytes(), (Bytes {'B', 'M', 9, 9}));
+        EXPECT_EQ(t->value(0, 2).toBytes(), (Bytes { 1, 2, 3 }));
+        EXPECT_EQ(t->value(0, 3).toBytes(), (Bytes { 'B', 'M', 9, 9 }));
         EXPECT_EQ(t->text(1, 1), longText);
         EXPECT_TRUE(t->isNull(1, 2));
         EXPECT_TRUE(t->value(1, 3).isNull());
@@ -158,13 +160,13 @@ TEST(ReaderFixtures, TextIsDecodedFromTheTableCodePage)
         std::uint8_t byte;
         const char* utf8;
     } cases[] = {
-        {FileVersion7, 1252, 0xE9, "\xC3\xA9"},   // é
-        {FileVersion7, 1252, 0x80, "\xE2\x82\xAC"}, // €
-        {FileVersion7, 850, 0x82, "\xC3\xA9"},    // é
-        {FileVersion7, 850, 0xD5, "\xC4\xB1"},    // ı
-        {FileVersion7, 1251, 0xC0, "\xD0\x90"},   // А
-        {FileVersion35, 1252, 0x82, "\xC3\xA9"},  // v3 tables carry no code page: 437
-        {FileVersion30, 1252, 0xE1, "\xC3\x9F"},  // ß in 437
+        { FileVersion7, 1252, 0xE9, "\xC3\xA9" }, // é
+        { FileVersion7, 1252, 0x80, "\xE2\x82\xAC" }, // €
+        { FileVersion7, 850, 0x82, "\xC3\xA9" }, // é
+        { FileVersion7, 850, 0xD5, "\xC4\xB1" }, // ı
+        { FileVersion7, 1251, 0xC0, "\xD0\x90" }, // А
+        { FileVersion35, 1252, 0x82, "\xC3\xA9" }, // v3 tables carry no code page: 437
+        { FileVersion30, 1252, 0xE1, "\xC3\x9F" }, // ß in 437
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.codePage) + " byte " + std::to_string(c.byte));
@@ -173,7 +175,10 @@ TEST(ReaderFixtures, TextIsDecodedFromTheTableCodePage)
         o.codePage = c.codePage;
         const std::string raw = std::string("a") + static_cast<char>(c.byte) + "b";
         const auto t = ParadoxTable::openFromBytes(
-            "C.DB", fx::buildTable({{FieldType::Alpha, 10, "Text"}}, {fx::alphaField(raw, 10)}, o), std::nullopt, "");
+            "C.DB",
+            fx::buildTable({ { FieldType::Alpha, 10, "Text" } }, { fx::alphaField(raw, 10) }, o),
+            std::nullopt,
+            "");
         EXPECT_EQ(t->text(0, 0), std::string("a") + c.utf8 + "b");
         EXPECT_EQ(t->fields()[0].name, "Text");
     }
@@ -199,7 +204,7 @@ TEST(ReaderFixtures, TheChainDecidesTheRecordsNotTheHeaderCount)
 
 TEST(ReaderFixtures, ALastBlockCutShortReadsAsZeros)
 {
-    for (const std::string password : {"", "a"}) {
+    for (const std::string password : { "", "a" }) {
         SCOPED_TRACE(password.empty() ? "plain" : "protected");
         fx::Options o;
         o.password = password;

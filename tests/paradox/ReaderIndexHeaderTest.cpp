@@ -41,26 +41,32 @@ TEST(ReaderIndexHeader, SecondaryIndexFiles)
         const char* indexName;
         std::uint32_t records;
     } cases[] = {
-        {"db/AREACODES.XG0", FileType::GroupIndex, "State:1/3|AC:1/5|Blk Num:3/2", {2, 2, 3}, 2, "ste", 370},
-        {"db/CUSTOMER.X06", FileType::SecondaryIndex, "City:1/15|CustNo:22/4|Blk Num:3/2", {6, 2, 3}, 2, "", 20},
-        {"joins/C.X02", FileType::SecondaryIndex, "A:4/4|C:4/4|Blk Num:3/2", {2, 2, 3}, 2, "", 3},
-        {"joins/fk4.XG0", FileType::GroupIndex, "FK1:4/4|FK:4/4|ID:4/4|Blk Num:3/2", {2, 4, 3, 4}, 3, "reference", 2},
-        {"joins/indexed.xg0",
-         FileType::GroupIndexNotMaintained,
-         "Indexed:4/4|Tup No:4/4|Blk Num:3/2|Tup Offset:3/2",
-         {0x8001, 2, 3, 4},
-         3,
-         "Descending",
-         0},
-        {"joins/case.x01",
-         FileType::SecondaryIndexNotMaintained,
-         "C:1/10|Tup No:4/4|Blk Num:3/2|Tup Offset:3/2",
-         {1, 2, 3, 4},
-         3,
-         "",
-         0},
-        {"joins/multiple.X02", FileType::SecondaryIndex, "FK:4/4|ID:22/4|Blk Num:3/2", {2, 2, 3}, 2, "", 0},
-        {"joins/multiple.X04", FileType::SecondaryIndex, "FK2:4/4|ID:22/4|Blk Num:3/2", {4, 2, 3}, 2, "", 0},
+        { "db/AREACODES.XG0", FileType::GroupIndex, "State:1/3|AC:1/5|Blk Num:3/2", { 2, 2, 3 }, 2, "ste", 370 },
+        { "db/CUSTOMER.X06", FileType::SecondaryIndex, "City:1/15|CustNo:22/4|Blk Num:3/2", { 6, 2, 3 }, 2, "", 20 },
+        { "joins/C.X02", FileType::SecondaryIndex, "A:4/4|C:4/4|Blk Num:3/2", { 2, 2, 3 }, 2, "", 3 },
+        { "joins/fk4.XG0",
+          FileType::GroupIndex,
+          "FK1:4/4|FK:4/4|ID:4/4|Blk Num:3/2",
+          { 2, 4, 3, 4 },
+          3,
+          "reference",
+          2 },
+        { "joins/indexed.xg0",
+          FileType::GroupIndexNotMaintained,
+          "Indexed:4/4|Tup No:4/4|Blk Num:3/2|Tup Offset:3/2",
+          { 0x8001, 2, 3, 4 },
+          3,
+          "Descending",
+          0 },
+        { "joins/case.x01",
+          FileType::SecondaryIndexNotMaintained,
+          "C:1/10|Tup No:4/4|Blk Num:3/2|Tup Offset:3/2",
+          { 1, 2, 3, 4 },
+          3,
+          "",
+          0 },
+        { "joins/multiple.X02", FileType::SecondaryIndex, "FK:4/4|ID:22/4|Blk Num:3/2", { 2, 2, 3 }, 2, "", 0 },
+        { "joins/multiple.X04", FileType::SecondaryIndex, "FK2:4/4|ID:22/4|Blk Num:3/2", { 4, 2, 3 }, 2, "", 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -84,10 +90,10 @@ TEST(ReaderIndexHeader, IndexTreeFilesHaveDescriptorsButNoNames)
         const char* fields;
         std::uint16_t recordSize;
     } cases[] = {
-        {"db/CUSTOMER.PX", FileType::PrimaryIndex, ":22/4", 10},
-        {"db/AREACODES.YG0", FileType::GroupIndexTree, ":1/3|:1/5", 14},
-        {"joins/C.Y03", FileType::SecondaryIndexTree, ":4/4|:4/4", 14},
-        {"fields/memo.px", FileType::PrimaryIndex, ":22/4", 10},
+        { "db/CUSTOMER.PX", FileType::PrimaryIndex, ":22/4", 10 },
+        { "db/AREACODES.YG0", FileType::GroupIndexTree, ":1/3|:1/5", 14 },
+        { "joins/C.Y03", FileType::SecondaryIndexTree, ":4/4|:4/4", 14 },
+        { "fields/memo.px", FileType::PrimaryIndex, ":22/4", 10 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

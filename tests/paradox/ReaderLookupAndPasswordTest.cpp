@@ -1,6 +1,7 @@
 // Case-insensitive file lookup, the table password setting, and the .MB found beside a table
-// whose name differs in case.
+// whose name differs in case and read when first needed.
 #include "platform/paradox/FileLookup.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/ParadoxTable.h"
 #include "platform/paradox/TablePassword.h"
 
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace qel::paradox;
@@ -25,7 +28,8 @@ class TempDir
 {
 public:
     TempDir()
-        : m_path(fs::temp_directory_path() / ("qel-reader-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count)))
+        : m_path(fs::temp_directory_path()
+                 / ("qel-reader-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count)))
     {
         fs::create_directories(m_path);
     }
@@ -73,14 +77,14 @@ TEST(ReaderFileLookup, ExactMatchThenTheFirstCaseInsensitiveOneInByteOrder)
         const char* wanted;
         const char* found; // nullptr: nothing
     } cases[] = {
-        {{"MATERIAL.DB", "material.db"}, "material.db", "material.db"},
-        {{"MATERIAL.DB", "material.db"}, "MATERIAL.DB", "MATERIAL.DB"},
-        {{"Material.db", "material.DB"}, "MATERIAL.DB", "Material.db"}, // 'M' < 'm'
-        {{"material.db"}, "Material.Db", "material.db"},
-        {{"materials.db"}, "material.db", nullptr},
-        {{"MATÉRIAL.DB"}, "matÉrial.db", "MATÉRIAL.DB"},
-        {{"MATÉRIAL.DB"}, "matérial.db", nullptr}, // only ASCII letters fold
-        {{}, "x.db", nullptr},
+        { { "MATERIAL.DB", "material.db" }, "material.db", "material.db" },
+        { { "MATERIAL.DB", "material.db" }, "MATERIAL.DB", "MATERIAL.DB" },
+        { { "Material.db", "material.DB" }, "MATERIAL.DB", "Material.db" }, // 'M' < 'm'
+        { { "material.db" }, "Material.Db", "material.db" },
+        { { "materials.db" }, "material.db", nullptr },
+        { { "MATÉRIAL.DB" }, "matÉrial.db", "MATÉRIAL.DB" },
+        { { "MATÉRIAL.DB" }, "matérial.db", nullptr }, // only ASCII letters fold
+        { {}, "x.db", nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wanted);
@@ -129,7 +133,7 @@ TEST(ReaderTablePassword, EnvironmentThenPrivateFile)
     ::unsetenv("QEL_TABLE_PASSWORD");
 
     // Readable by others: ignored, with a message that does not show the value.
-    for (mode_t mode : {0644, 0640, 0604}) {
+    for (mode_t mode : { 0644, 0640, 0604 }) {
         SCOPED_TRACE(mode);
         ::chmod(file.c_str(), mode);
         testing::internal::CaptureStderr();
@@ -154,4 +158,48 @@ TEST(ReaderTablePassword, DefaultsToTheHomeConfigFolder)
     std::ofstream(file) << "123";
     ::chmod(file.c_str(), 0400);
     EXPECT_EQ(readTablePasswordSetting(), "123");
+}
+
+TEST(ReaderFileLookup, TheMemoFileIsReadWhenFirstNeededAndAgainAfterAFailure)
+{
+    TempDir dir;
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "fields/memo.db", dir.path() / "memo.db");
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "fields/memo.mb", dir.path() / "MEMO.MB");
+    const auto t = ParadoxTable::open(dir.path() / "memo.db", "");
+    fs::rename(dir.path() / "MEMO.MB", dir.path() / "away.mb");
+    try {
+        (void)t->value(0, 1);
+        ADD_FAILURE() << "read a memo whose file went away";
+    } catch (const ParadoxError& e) {
+        EXPECT_EQ(e.kind(), ReadError::MissingFile);
+        EXPECT_NE(std::string(e.what()).find("MEMO.MB"), std::string::npos);
+    }
+    fs::rename(dir.path() / "away.mb", dir.path() / "MEMO.MB");
+    EXPECT_EQ(t->text(1, 1), "01234567890\n");
+}
+
+TEST(ReaderFileLookup, MemosReadFromSeveralThreadsAtOnce)
+{
+    const auto t = ParadoxTable::open(fs::path(QEL_SAMPLES_DIR) / "db/CUSTOMER.DB", "");
+    const auto comments = static_cast<std::size_t>(t->fieldIndex("Comments"));
+    std::vector<std::string> expected;
+    {
+        const auto reference = ParadoxTable::open(fs::path(QEL_SAMPLES_DIR) / "db/CUSTOMER.DB", "");
+        for (std::size_t r = 0; r < reference->recordCount(); ++r) {
+            expected.push_back(reference->text(r, comments));
+        }
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            for (std::size_t r = 0; r < t->recordCount(); ++r) {
+                mismatches[static_cast<std::size_t>(i)] += t->text(r, comments) == expected[r] ? 0 : 1;
+            }
+        });
+    }
+    for (auto& th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }

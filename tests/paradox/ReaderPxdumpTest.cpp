@@ -66,25 +66,32 @@ TEST(ReaderPxdump, RecordsHeaderFactsAndErrors)
         std::vector<const char*> outContains;
         const char* errContains;
     } cases[] = {
-        {"fields/long.db", "", 0, {"Id\tLONG\n1\t1\n2\t2\n3\t\n"}, ""},
-        {"fields/memo.db", "", 0, {"Id\tMEMO\n", "\n2\t01234567890\\n\n"}, ""},
-        {"db/HERCULES.DB", "", 0, {"CUSTTF_HEADER\t<TABLE BORDER=2>\\n<TR>"}, ""},
-        {"encrypt/encrypted.db", "123", 0, {"Id\tText\n", "4\tLast one\n"}, ""},
-        {"encrypt/encrypted.db", "wrong", 1, {}, "password does not fit"},
-        {"no/such/file.db", "", 1, {}, "does not exist"},
-        {"--header fields/bcd.db",
-         "",
-         0,
-         {"table name: bcd\n", "version: 5.x (11)\n", "block size: 2048\n", "record count: 3\n", "key fields: 0\n",
-          "sort order: 0x00 ascii\n", "code page: 850\n", "encrypted: no\n", "field 3: C, bcd, 32\n"},
-         ""},
-        {"--header encrypt/encrypted35.db", "", 0, {"version: 3.5 (4)\n", "encrypted: yes\n"}, ""},
-        {"--header db/AREACODES.XG0",
-         "",
-         0,
-         {"file type: 8 ", "index name: ste\n", "field numbers: 2 2 3\n", "field 2: AC, alpha, 5\n"},
-         ""},
-        {"--header db/CUSTOMER.PX", "", 0, {"file type: 1 ", "field 1: , autoinc, 4\n"}, ""},
+        { "fields/long.db", "", 0, { "Id\tLONG\n1\t1\n2\t2\n3\t\n" }, "" },
+        { "fields/memo.db", "", 0, { "Id\tMEMO\n", "\n2\t01234567890\\n\n" }, "" },
+        { "db/HERCULES.DB", "", 0, { "CUSTTF_HEADER\t<TABLE BORDER=2>\\n<TR>" }, "" },
+        { "encrypt/encrypted.db", "123", 0, { "Id\tText\n", "4\tLast one\n" }, "" },
+        { "encrypt/encrypted.db", "wrong", 1, {}, "password does not fit" },
+        { "no/such/file.db", "", 1, {}, "does not exist" },
+        { "--header fields/bcd.db",
+          "",
+          0,
+          { "table name: bcd\n",
+            "version: 5.x (11)\n",
+            "block size: 2048\n",
+            "record count: 3\n",
+            "key fields: 0\n",
+            "sort order: 0x00 ascii\n",
+            "code page: 850\n",
+            "encrypted: no\n",
+            "field 3: C, bcd, 32\n" },
+          "" },
+        { "--header encrypt/encrypted35.db", "", 0, { "version: 3.5 (4)\n", "encrypted: yes\n" }, "" },
+        { "--header db/AREACODES.XG0",
+          "",
+          0,
+          { "file type: 8 ", "index name: ste\n", "field numbers: 2 2 3\n", "field 2: AC, alpha, 5\n" },
+          "" },
+        { "--header db/CUSTOMER.PX", "", 0, { "file type: 1 ", "field 1: , autoinc, 4\n" }, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -95,7 +102,8 @@ TEST(ReaderPxdump, RecordsHeaderFactsAndErrors)
         const ToolRun r = pxdump(args, c.password);
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const char* piece : c.outContains) {
-            EXPECT_NE(r.out.find(piece), std::string::npos) << "missing: " << piece << "\nin:\n" << r.out.substr(0, 600);
+            EXPECT_NE(r.out.find(piece), std::string::npos) << "missing: " << piece << "\nin:\n"
+                                                            << r.out.substr(0, 600);
         }
         EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
         if (c.status != 0) {

@@ -113,7 +113,7 @@ void compareField(pxdoc_t* px, char* data, const ParadoxTable& t, std::size_t ro
         char value = 0;
         const int rc = PX_get_data_byte(px, p, 1, &value);
         if (v.isNull()) {
-            EXPECT_TRUE(rc == 0 || value == 0) << int {value};
+            EXPECT_TRUE(rc == 0 || value == 0) << int { value };
         } else {
             EXPECT_EQ(v.toBool(), value != 0);
         }

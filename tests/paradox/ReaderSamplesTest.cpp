@@ -53,84 +53,92 @@ std::string joinedNames(const ParadoxTable& t)
 const std::vector<SampleCase>& sampleCases()
 {
     static const std::vector<SampleCase> cases = {
-        {"fields/bcd.db",
-         "A|B|C",
-         3,
-         {{0, 0, "1.23"},
-          {0, 1, "1"},
-          {0, 2, "0.123"},
-          {1, 0, "-1.23"},
-          {1, 1, "-1"},
-          {1, 2, "-0.123"},
-          {2, 0, "0.00"},
-          {2, 1, ""},
-          {2, 2, "0.9999"}}},
-        {"fields/date35.db", "DATE", 3, {{0, 0, "2018-01-01"}, {1, 0, "2018-02-01"}, {2, 0, "2018-01-02"}}},
-        {"fields/date4.db", "DATE", 3, {{0, 0, "2018-01-01"}, {1, 0, "2018-02-01"}, {2, 0, "2018-01-02"}}},
-        {"fields/date5.db",
-         "DATE|TIME",
-         3,
-         {{0, 0, "2018-01-01"}, {0, 1, "10:00:00.000"}, {2, 0, "2018-01-02"}, {2, 1, "09:25:25.000"}}},
-        {"fields/date7.db", "DATE|TIME", 5, {{0, 0, "2018-01-01"}, {1, 1, "10:30:00.000"}}},
-        {"fields/logical.db", "BOOL", 4, {{0, 0, "True"}, {1, 0, "False"}, {2, 0, "True"}}},
-        {"fields/long.db", "Id|LONG", 3, {{0, 1, "1"}, {1, 1, "2"}, {2, 0, "3"}, {2, 1, ""}}},
-        {"fields/time.db", "Time", 3, {{0, 0, "01:00:01.000"}, {1, 0, ""}, {2, 0, "03:00:03.000"}}},
-        {"fields/timestamp.db", "Timestamp", 2, {{0, 0, ""}, {1, 0, "2020-02-01 01:00:01.000"}}},
-        {"fields/memo.db", "Id|MEMO", 2, {{1, 0, "2"}, {1, 1, "01234567890\n"}}},
-        {"fields/fmemo.db", "Id|FMEMO", 2, {{0, 0, "1"}, {1, 0, "2"}}},
-        {"fields/graphic.db", "Id|Graphic|Type", 3, {{0, 0, "1"}, {2, 0, "3"}}},
-        {"fields/graphic240.db", "Id|Graph", 1, {{0, 0, "1"}}},
-        {"fields/ole.db", "Id|OLE", 1, {{0, 0, "1"}}},
-        {"fields/bytes.db", "BYTES", 1, {}},
-        {"encrypt/encrypted.db",
-         "Id|Text",
-         4,
-         {{0, 0, "1"}, {0, 1, "Value 1"}, {1, 1, "Value 2"}, {2, 1, "Value 3"}, {3, 0, "4"}, {3, 1, "Last one"}}},
-        {"encrypt/encrypted35.db", "A|B", 2, {{0, 0, "1"}, {0, 1, "Test 1"}, {1, 0, "2"}, {1, 1, "Test2"}}},
-        {"encrypt/encryptedmemo.db", "TEXT", 2, {}},
-        {"db/CUSTOMER.DB",
-         "CustNo|FirstName|LastName|EMail|Street|City|State/Prov|Zip/Postal Code|Comments|DateEntered",
-         20,
-         {{0, 0, "1"}, {0, 1, "Luke"}, {0, 2, "Justice"}, {0, 8, "Small comment (less 100 symbols)"},
-          {0, 9, "1996-02-02"}}},
-        {"db/AREACODE.DB", "Area Code|Country|Full State|State", 135, {{0, 0, "201"}, {0, 2, "New Jersey"}}},
-        {"db/AREACODES.DB", "AC|State|Cities", 370, {{1, 0, "202"}, {1, 2, "Washington D.C."}}},
-        {"db/CONTACTS.DB", "Last Name|First Name|Company|Phone", 55, {{0, 0, "Pan"}, {0, 3, "808-555-0270"}}},
-        {"db/DECIMAL.DB",
-         "DECIMAL",
-         9,
-         {{0, 0, "-200"}, {3, 0, "1"}, {6, 0, "200.36"}, {7, 0, "1.37"}, {8, 0, "-1.387"}}},
-        {"db/GENERAL.DB", "ID|NAME|MONEYS", 3, {{2, 0, "333333333"}, {2, 1, "Elizabet"}, {2, 2, "75"}}},
-        {"db/HERCULES.DB", "TEMPLATE|HTML", 20, {{0, 0, "CUSTTF_HEADER"}}},
-        {"db/ORDERS.DB",
-         "Order No|Customer No|Sale Date|Ship Date|Ship VIA|Total Invoice|Amount Paid|Balance Due|Terms|Payment "
-         "Method|Month",
-         224,
-         {{0, 0, "1001"}, {0, 2, "1988-04-03"}, {0, 5, "7320"}, {0, 10, "Apr"}}},
-        {"db/ROMAN8.db", "A", 1, {{0, 0, "\xC5\xA0\xC2\xBD\xC6\x92\xC2\xB6"}}}, // "Š½ƒ¶" in HP Roman-8
-        {"db/SERVER.DB", "REQTYPE|URI|LIBRARY|HANDLER", 4, {{0, 1, "/MAILLIST.HTM"}}},
-        {"areas/AREACODE.DB", "1|AC|Country|State|St|Desc", 239, {{0, 1, "20"}}},
-        {"areas/STATES.DB", "Abv|State|Zip From|Zip To", 53, {{0, 0, "AK"}, {0, 1, "Alaska"}, {0, 2, "995"}}},
-        {"geog/County.DB", "CountyID|County|StateID|FIPS", 3218, {{0, 1, "Abbeville"}, {0, 3, "45001"}}},
-        {"geog/tblAC.DB", "AreaCode|State|Effective|AreasCovered", 220, {{0, 0, "201"}, {0, 2, ""}}},
-        {"geog/tblsttes.DB",
-         "State|Time Zone|Full State Name|Capital|Year Settled|Date Admitted|Admitted Order|Long|Wide|Area SQ MI "
-         "Land|Area SQ MI Water|Area SQ MI Land + Water|Rank in Area",
-         58,
-         {{0, 0, "AK"}, {0, 5, "1959-01-03"}, {1, 1, "Central"}}},
-        {"joins/A.db", "A", 3, {{0, 0, "1"}, {2, 0, "3"}}},
-        {"joins/B.db", "B", 3, {{0, 0, "4"}}},
-        {"joins/C.DB", "C|A|B", 3, {{1, 0, "2"}, {1, 1, "2"}, {1, 2, "5"}}},
-        {"joins/case.db", "C", 1, {{0, 0, "case"}}},
-        {"joins/destination.db", "ID|NAME", 1, {{0, 1, "Test"}}},
-        {"joins/fk1.db", "ID|FK", 0, {}},
-        {"joins/fk4.db", "ID|FK1|B1|FK", 2, {{0, 1, ""}, {1, 2, "2"}}},
-        {"joins/indexed.db", "Indexed", 0, {}},
-        {"joins/joina.db", "ID", 3, {}},
-        {"joins/joinb.db", "Id", 3, {{0, 0, "2"}}},
-        {"joins/multiple.db", "ID|FK|A|FK2", 0, {}},
-        {"joins/origin.db", "ID|FK", 1, {{0, 1, "1"}}},
-        {"joins/two.db", "ID1|ID2|Name", 0, {}},
+        { "fields/bcd.db",
+          "A|B|C",
+          3,
+          { { 0, 0, "1.23" },
+            { 0, 1, "1" },
+            { 0, 2, "0.123" },
+            { 1, 0, "-1.23" },
+            { 1, 1, "-1" },
+            { 1, 2, "-0.123" },
+            { 2, 0, "0.00" },
+            { 2, 1, "" },
+            { 2, 2, "0.9999" } } },
+        { "fields/date35.db", "DATE", 3, { { 0, 0, "2018-01-01" }, { 1, 0, "2018-02-01" }, { 2, 0, "2018-01-02" } } },
+        { "fields/date4.db", "DATE", 3, { { 0, 0, "2018-01-01" }, { 1, 0, "2018-02-01" }, { 2, 0, "2018-01-02" } } },
+        { "fields/date5.db",
+          "DATE|TIME",
+          3,
+          { { 0, 0, "2018-01-01" }, { 0, 1, "10:00:00.000" }, { 2, 0, "2018-01-02" }, { 2, 1, "09:25:25.000" } } },
+        { "fields/date7.db", "DATE|TIME", 5, { { 0, 0, "2018-01-01" }, { 1, 1, "10:30:00.000" } } },
+        { "fields/logical.db", "BOOL", 4, { { 0, 0, "True" }, { 1, 0, "False" }, { 2, 0, "True" } } },
+        { "fields/long.db", "Id|LONG", 3, { { 0, 1, "1" }, { 1, 1, "2" }, { 2, 0, "3" }, { 2, 1, "" } } },
+        { "fields/time.db", "Time", 3, { { 0, 0, "01:00:01.000" }, { 1, 0, "" }, { 2, 0, "03:00:03.000" } } },
+        { "fields/timestamp.db", "Timestamp", 2, { { 0, 0, "" }, { 1, 0, "2020-02-01 01:00:01.000" } } },
+        { "fields/memo.db", "Id|MEMO", 2, { { 1, 0, "2" }, { 1, 1, "01234567890\n" } } },
+        { "fields/fmemo.db", "Id|FMEMO", 2, { { 0, 0, "1" }, { 1, 0, "2" } } },
+        { "fields/graphic.db", "Id|Graphic|Type", 3, { { 0, 0, "1" }, { 2, 0, "3" } } },
+        { "fields/graphic240.db", "Id|Graph", 1, { { 0, 0, "1" } } },
+        { "fields/ole.db", "Id|OLE", 1, { { 0, 0, "1" } } },
+        { "fields/bytes.db", "BYTES", 1, {} },
+        { "encrypt/encrypted.db",
+          "Id|Text",
+          4,
+          { { 0, 0, "1" },
+            { 0, 1, "Value 1" },
+            { 1, 1, "Value 2" },
+            { 2, 1, "Value 3" },
+            { 3, 0, "4" },
+            { 3, 1, "Last one" } } },
+        { "encrypt/encrypted35.db", "A|B", 2, { { 0, 0, "1" }, { 0, 1, "Test 1" }, { 1, 0, "2" }, { 1, 1, "Test2" } } },
+        { "encrypt/encryptedmemo.db", "TEXT", 2, {} },
+        { "db/CUSTOMER.DB",
+          "CustNo|FirstName|LastName|EMail|Street|City|State/Prov|Zip/Postal Code|Comments|DateEntered",
+          20,
+          { { 0, 0, "1" },
+            { 0, 1, "Luke" },
+            { 0, 2, "Justice" },
+            { 0, 8, "Small comment (less 100 symbols)" },
+            { 0, 9, "1996-02-02" } } },
+        { "db/AREACODE.DB", "Area Code|Country|Full State|State", 135, { { 0, 0, "201" }, { 0, 2, "New Jersey" } } },
+        { "db/AREACODES.DB", "AC|State|Cities", 370, { { 1, 0, "202" }, { 1, 2, "Washington D.C." } } },
+        { "db/CONTACTS.DB", "Last Name|First Name|Company|Phone", 55, { { 0, 0, "Pan" }, { 0, 3, "808-555-0270" } } },
+        { "db/DECIMAL.DB",
+          "DECIMAL",
+          9,
+          { { 0, 0, "-200" }, { 3, 0, "1" }, { 6, 0, "200.36" }, { 7, 0, "1.37" }, { 8, 0, "-1.387" } } },
+        { "db/GENERAL.DB", "ID|NAME|MONEYS", 3, { { 2, 0, "333333333" }, { 2, 1, "Elizabet" }, { 2, 2, "75" } } },
+        { "db/HERCULES.DB", "TEMPLATE|HTML", 20, { { 0, 0, "CUSTTF_HEADER" } } },
+        { "db/ORDERS.DB",
+          "Order No|Customer No|Sale Date|Ship Date|Ship VIA|Total Invoice|Amount Paid|Balance Due|Terms|Payment "
+          "Method|Month",
+          224,
+          { { 0, 0, "1001" }, { 0, 2, "1988-04-03" }, { 0, 5, "7320" }, { 0, 10, "Apr" } } },
+        { "db/ROMAN8.db", "A", 1, { { 0, 0, "\xC5\xA0\xC2\xBD\xC6\x92\xC2\xB6" } } }, // "Š½ƒ¶" in HP Roman-8
+        { "db/SERVER.DB", "REQTYPE|URI|LIBRARY|HANDLER", 4, { { 0, 1, "/MAILLIST.HTM" } } },
+        { "areas/AREACODE.DB", "1|AC|Country|State|St|Desc", 239, { { 0, 1, "20" } } },
+        { "areas/STATES.DB", "Abv|State|Zip From|Zip To", 53, { { 0, 0, "AK" }, { 0, 1, "Alaska" }, { 0, 2, "995" } } },
+        { "geog/County.DB", "CountyID|County|StateID|FIPS", 3218, { { 0, 1, "Abbeville" }, { 0, 3, "45001" } } },
+        { "geog/tblAC.DB", "AreaCode|State|Effective|AreasCovered", 220, { { 0, 0, "201" }, { 0, 2, "" } } },
+        { "geog/tblsttes.DB",
+          "State|Time Zone|Full State Name|Capital|Year Settled|Date Admitted|Admitted Order|Long|Wide|Area SQ MI "
+          "Land|Area SQ MI Water|Area SQ MI Land + Water|Rank in Area",
+          58,
+          { { 0, 0, "AK" }, { 0, 5, "1959-01-03" }, { 1, 1, "Central" } } },
+        { "joins/A.db", "A", 3, { { 0, 0, "1" }, { 2, 0, "3" } } },
+        { "joins/B.db", "B", 3, { { 0, 0, "4" } } },
+        { "joins/C.DB", "C|A|B", 3, { { 1, 0, "2" }, { 1, 1, "2" }, { 1, 2, "5" } } },
+        { "joins/case.db", "C", 1, { { 0, 0, "case" } } },
+        { "joins/destination.db", "ID|NAME", 1, { { 0, 1, "Test" } } },
+        { "joins/fk1.db", "ID|FK", 0, {} },
+        { "joins/fk4.db", "ID|FK1|B1|FK", 2, { { 0, 1, "" }, { 1, 2, "2" } } },
+        { "joins/indexed.db", "Indexed", 0, {} },
+        { "joins/joina.db", "ID", 3, {} },
+        { "joins/joinb.db", "Id", 3, { { 0, 0, "2" } } },
+        { "joins/multiple.db", "ID|FK|A|FK2", 0, {} },
+        { "joins/origin.db", "ID|FK", 1, { { 0, 1, "1" } } },
+        { "joins/two.db", "ID1|ID2|Name", 0, {} },
     };
     return cases;
 }
@@ -188,14 +196,14 @@ TEST(ReaderSamples, HeaderFactsOfTablesInEachVersion)
         int keyFields;
         const char* sortOrderName;
     } cases[] = {
-        {"areas/AREACODE.DB", "3.0", 1024, 437, FileType::UnkeyedDb, 0, ""},
-        {"fields/date35.db", "3.5", 2048, 437, FileType::UnkeyedDb, 0, ""},
-        {"db/AREACODE.DB", "4.x", 2048, 437, FileType::KeyedDb, 1, "ascii"},
-        {"fields/bcd.db", "5.x", 2048, 850, FileType::UnkeyedDb, 0, "ascii"},
-        {"db/AREACODES.DB", "7.x", 16384, 1252, FileType::KeyedDb, 1, "DBWINUS0"},
-        {"db/ROMAN8.db", "4.x", 2048, 0, FileType::UnkeyedDb, 0, "BLROM800"},
-        {"joins/joina.db", "4.x", 2048, 1252, FileType::UnkeyedDb, 0, "DBWINWE0"},
-        {"geog/County.DB", "7.x", 16384, 437, FileType::KeyedDb, 1, "ascii"},
+        { "areas/AREACODE.DB", "3.0", 1024, 437, FileType::UnkeyedDb, 0, "" },
+        { "fields/date35.db", "3.5", 2048, 437, FileType::UnkeyedDb, 0, "" },
+        { "db/AREACODE.DB", "4.x", 2048, 437, FileType::KeyedDb, 1, "ascii" },
+        { "fields/bcd.db", "5.x", 2048, 850, FileType::UnkeyedDb, 0, "ascii" },
+        { "db/AREACODES.DB", "7.x", 16384, 1252, FileType::KeyedDb, 1, "DBWINUS0" },
+        { "db/ROMAN8.db", "4.x", 2048, 0, FileType::UnkeyedDb, 0, "BLROM800" },
+        { "joins/joina.db", "4.x", 2048, 1252, FileType::UnkeyedDb, 0, "DBWINWE0" },
+        { "geog/County.DB", "7.x", 16384, 437, FileType::KeyedDb, 1, "ascii" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -230,6 +238,8 @@ TEST(ReaderSamples, MemosFromBothBlockKindsAndTheLeader)
 
     const auto fmemo = ParadoxTable::open(sample("fields/fmemo.db"), "");
     EXPECT_TRUE(fmemo->value(0, 1).isText());
+    EXPECT_EQ(codePoints(fmemo->text(0, 1)), 169u); // every byte of the blob, zeros included
+    EXPECT_EQ(codePoints(fmemo->text(1, 1)), 726u);
     EXPECT_FALSE(fmemo->isNull(1, 1));
 }
 
@@ -257,12 +267,12 @@ TEST(ReaderSamples, GraphicAndOleBlobsLoseTheirObjectPrefix)
 
 TEST(ReaderSamples, ProtectedTablesNeedTheirPassword)
 {
-    const char* files[] = {"encrypt/encrypted.db", "encrypt/encrypted35.db", "encrypt/encryptedmemo.db"};
+    const char* files[] = { "encrypt/encrypted.db", "encrypt/encrypted35.db", "encrypt/encryptedmemo.db" };
     for (const char* file : files) {
         SCOPED_TRACE(file);
         const TableHeader h = ParadoxTable::readHeader(sample(file));
         EXPECT_EQ(h.encryption, 0x0A25E09Au);
-        for (const char* wrong : {"", "124", "1234", "secret"}) {
+        for (const char* wrong : { "", "124", "1234", "secret" }) {
             try {
                 ParadoxTable::open(sample(file), wrong);
                 ADD_FAILURE() << "opened with password '" << wrong << "'";

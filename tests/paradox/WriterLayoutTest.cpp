@@ -24,7 +24,7 @@ namespace {
 std::vector<std::uint8_t> readFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return { std::istreambuf_iterator<char>(in), {} };
 }
 
 std::uint32_t le16(const std::vector<std::uint8_t>& b, std::size_t at)
@@ -58,8 +58,9 @@ class WriterLayout : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("qel-layout-" + std::to_string(::getpid()) + "-"
-                                             + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path()
+            / ("qel-layout-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -70,7 +71,7 @@ protected:
 TableSpec memoSpec()
 {
     TableSpec spec;
-    spec.fields = {{"ID", FieldType::Long, 4}, {"Name", FieldType::Alpha, 30}, {"Notes", FieldType::Memo, 20}};
+    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 30 }, { "Notes", FieldType::Memo, 20 } };
     spec.keyFieldCount = 1;
     return spec;
 }
@@ -85,7 +86,7 @@ std::vector<std::vector<Value>> memoRecords()
         for (std::size_t k = 0; k < length; ++k) {
             memo += static_cast<char>('a' + (k + i) % 26);
         }
-        rows.push_back({I(i + 1), T("Perfume " + std::to_string(i)), memo.empty() ? Value() : T(memo)});
+        rows.push_back({ I(i + 1), T("Perfume " + std::to_string(i)), memo.empty() ? Value() : T(memo) });
     }
     return rows;
 }
@@ -98,10 +99,10 @@ TEST_F(WriterLayout, HeaderCarriesVersionCodePageSortOrderAndPasswordChecksum)
     spec.password = "amber5";
     writeTable(m_dir / "T.DB", spec, memoRecords());
     const auto b = readFile(m_dir / "T.DB");
-    EXPECT_EQ(le16(b, 0x00), 4u + 30 + 20);    // record size
-    EXPECT_EQ(le16(b, 0x02), 2048u);           // header size
-    EXPECT_EQ(b[0x04], 0);                     // keyed
-    EXPECT_EQ(b[0x05], 4);                     // 4 KB blocks by default
+    EXPECT_EQ(le16(b, 0x00), 4u + 30 + 20); // record size
+    EXPECT_EQ(le16(b, 0x02), 2048u); // header size
+    EXPECT_EQ(b[0x04], 0); // keyed
+    EXPECT_EQ(b[0x05], 4); // 4 KB blocks by default
     EXPECT_EQ(le32(b, 0x06), 120u);
     EXPECT_EQ(le16(b, 0x21), 3u);
     EXPECT_EQ(le16(b, 0x23), 1u);
@@ -117,7 +118,7 @@ TEST_F(WriterLayout, HeaderCarriesVersionCodePageSortOrderAndPasswordChecksum)
 
     const TableHeader h = ParadoxTable::readHeader(m_dir / "T.DB");
     EXPECT_EQ(h.sortOrderName, "ascii");
-    EXPECT_EQ(h.fieldNumbers, (std::vector<std::uint16_t> {1, 2, 3}));
+    EXPECT_EQ(h.fieldNumbers, (std::vector<std::uint16_t> { 1, 2, 3 }));
     EXPECT_EQ(h.encryption, passwordChecksum("amber5"));
     // The real header size covers the sort-order name and nothing after it.
     const std::size_t used = le16(b, 0x51);
@@ -235,15 +236,15 @@ TEST_F(WriterLayout, MemoFileHasTheParadoxHeaderAndBothBlockKinds)
 
 TEST_F(WriterLayout, PrimaryIndexPointsAtEveryBlockWithItsFirstKey)
 {
-    for (int rows : {50, 6000}) {
+    for (int rows : { 50, 6000 }) {
         SCOPED_TRACE(rows);
         TableSpec spec;
-        spec.fields = {{"ID", FieldType::Long, 4}, {"Text", FieldType::Alpha, 200}};
+        spec.fields = { { "ID", FieldType::Long, 4 }, { "Text", FieldType::Alpha, 200 } };
         spec.keyFieldCount = 1;
         spec.blockSize = 2048;
         std::vector<std::vector<Value>> records;
         for (int i = rows; i > 0; --i) {
-            records.push_back({I(i * 2), T("x")});
+            records.push_back({ I(i * 2), T("x") });
         }
         const auto written = writeTable(m_dir / "K.DB", spec, records);
         const auto px = readFile(m_dir / "K.PX");
@@ -296,10 +297,10 @@ TEST_F(WriterLayout, HeaderGrowsPastTwoKilobytesForManyLongFieldNames)
     TableSpec spec;
     std::vector<Value> row;
     for (int i = 0; i < 70; ++i) {
-        spec.fields.push_back({"A rather long field name " + std::to_string(i), FieldType::Short, 2});
-        row.push_back(Value(FieldType::Short, std::int64_t {i}));
+        spec.fields.push_back({ "A rather long field name " + std::to_string(i), FieldType::Short, 2 });
+        row.push_back(Value(FieldType::Short, std::int64_t { i }));
     }
-    writeTable(m_dir / "WIDE.DB", spec, {row});
+    writeTable(m_dir / "WIDE.DB", spec, { row });
     const auto b = readFile(m_dir / "WIDE.DB");
     EXPECT_EQ(le16(b, 0x02), 4096u);
     EXPECT_GT(le16(b, 0x51), 2048u);
@@ -313,8 +314,9 @@ TEST_F(WriterLayout, LowLevelWriterKeepsTheGivenOrderFieldNumbersAndIndexName)
 {
     DbFileSpec spec;
     spec.fileType = FileType::GroupIndex;
-    spec.fields = {{"Name", FieldType::Alpha, 20}, {"ID", FieldType::Long, 4}, {"Blk Num", FieldType::Short, 2}};
-    spec.fieldNumbers = {2, 1, 0};
+    spec.fields
+        = { { "Name", FieldType::Alpha, 20 }, { "ID", FieldType::Long, 4 }, { "Blk Num", FieldType::Short, 2 } };
+    spec.fieldNumbers = { 2, 1, 0 };
     spec.keyFieldCount = 3;
     spec.indexName = "nameorder";
     std::vector<std::vector<std::uint8_t>> records(3, std::vector<std::uint8_t>(26, 0));
@@ -335,4 +337,42 @@ TEST_F(WriterLayout, LowLevelWriterKeepsTheGivenOrderFieldNumbersAndIndexName)
     EXPECT_EQ(b[at], 'z');
     EXPECT_EQ(b[at + 26], 'a');
     EXPECT_EQ(b[at + 52], 'm');
+}
+
+TEST_F(WriterLayout, TheRecordsOfARealTableGiveItsDataBlockAndPrimaryIndexBlock)
+{
+    // long.db and long.px were written by Paradox: an autoinc key and a long field, three records.
+    const fs::path sample = fs::path(QEL_SAMPLES_DIR) / "fields" / "long.db";
+    auto original = ParadoxTable::open(sample, "");
+    TableSpec spec;
+    for (const auto& f : original->fields()) {
+        spec.fields.push_back({ f.name, f.type, f.size });
+    }
+    spec.keyFieldCount = original->header().keyFieldCount;
+    spec.blockSize = original->header().blockSize;
+    spec.codePage = original->header().codePage;
+    std::vector<std::vector<Value>> records;
+    for (std::size_t r = 0; r < original->recordCount(); ++r) {
+        records.push_back({ original->value(r, 0), original->value(r, 1) });
+    }
+    ASSERT_EQ(records.size(), 3u);
+    writeTable(m_dir / "long.db", spec, records);
+
+    const auto realDb = readFile(sample);
+    const auto ourDb = readFile(m_dir / "long.db");
+    const std::size_t used = 6 + 3 * 8;
+    EXPECT_EQ(std::vector(ourDb.begin() + 2048, ourDb.begin() + 2048 + used),
+              std::vector(realDb.begin() + 2048, realDb.begin() + 2048 + used));
+    for (std::size_t at : { 0x00, 0x02, 0x04, 0x05, 0x06, 0x0A, 0x0C, 0x0E, 0x10, 0x21, 0x23, 0x25, 0x29, 0x49 }) {
+        EXPECT_EQ(ourDb[at], realDb[at]) << "header byte " << at;
+    }
+
+    const auto realPx = readFile(fs::path(QEL_SAMPLES_DIR) / "fields" / "long.px");
+    const auto ourPx = readFile(m_dir / "long.px");
+    ASSERT_EQ(ourPx.size(), realPx.size());
+    EXPECT_EQ(std::vector(ourPx.begin() + 2048, ourPx.begin() + 2048 + 16),
+              std::vector(realPx.begin() + 2048, realPx.begin() + 2048 + 16));
+    for (std::size_t at : { 0x00, 0x02, 0x04, 0x05, 0x06, 0x0A, 0x0C, 0x0E, 0x10, 0x1E, 0x20, 0x21, 0x58, 0x59 }) {
+        EXPECT_EQ(ourPx[at], realPx[at]) << "index header byte " << at;
+    }
 }

@@ -44,7 +44,7 @@ Value Null()
 std::vector<std::uint8_t> readFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return { std::istreambuf_iterator<char>(in), {} };
 }
 
 bool contains(const std::vector<std::uint8_t>& bytes, const std::string& needle)
@@ -73,8 +73,9 @@ class WriterRoundTrip : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("qel-writer-" + std::to_string(::getpid()) + "-"
-                                             + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path()
+            / ("qel-writer-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -114,10 +115,10 @@ protected:
         for (std::size_t r = 0; r < actual.size(); ++r) {
             ASSERT_EQ(actual[r].size(), expected[r].size());
             for (std::size_t f = 0; f < actual[r].size(); ++f) {
-                EXPECT_TRUE(actual[r][f] == expected[r][f]) << "row " << r << " field " << f << ": read "
-                                                            << Value(FieldType::Alpha, actual[r][f]).toDisplayString()
-                                                            << ", wrote "
-                                                            << Value(FieldType::Alpha, expected[r][f]).toDisplayString();
+                EXPECT_TRUE(actual[r][f] == expected[r][f])
+                    << "row " << r << " field " << f << ": read "
+                    << Value(FieldType::Alpha, actual[r][f]).toDisplayString() << ", wrote "
+                    << Value(FieldType::Alpha, expected[r][f]).toDisplayString();
             }
         }
     }
@@ -128,13 +129,10 @@ protected:
 TableSpec perfumeSpec()
 {
     TableSpec spec;
-    spec.fields = {{"ID", FieldType::Long, 4},
-                   {"Name", FieldType::Alpha, 40},
-                   {"Pos", FieldType::Short, 2},
-                   {"Strength", FieldType::Number, 8},
-                   {"Listed", FieldType::Logical, 1},
-                   {"Since", FieldType::Date, 4},
-                   {"Odour", FieldType::Memo, 30}};
+    spec.fields
+        = { { "ID", FieldType::Long, 4 },         { "Name", FieldType::Alpha, 40 },    { "Pos", FieldType::Short, 2 },
+            { "Strength", FieldType::Number, 8 }, { "Listed", FieldType::Logical, 1 }, { "Since", FieldType::Date, 4 },
+            { "Odour", FieldType::Memo, 30 } };
     spec.keyFieldCount = 1;
     return spec;
 }
@@ -144,19 +142,49 @@ TableSpec perfumeSpec()
 std::vector<std::vector<Value>> perfumeRecords()
 {
     return {
-        {I(30), T("Crème d'Été"), Value(FieldType::Short, std::int64_t {-3}), D(-0.125), B(false),
-         Value(FieldType::Date, std::int64_t {730000}), T("short")},
-        {I(-7), T("Ædelweiss Nº 5"), Value(FieldType::Short, std::int64_t {32767}), D(1e300), B(true),
-         Value(FieldType::Date, std::int64_t {1}), T(longText(100))},
-        {I(2), T("naïve"), Null(), Null(), Null(), Null(), Null()},
-        {I(1000000), T(""), Value(FieldType::Short, std::int64_t {0}), D(0.0), B(true),
-         Value(FieldType::Date, std::int64_t {738000}), T(longText(3000))},
-        {I(5), T("Oud & Rose"), Value(FieldType::Short, std::int64_t {1}), D(42), B(false),
-         Value(FieldType::Date, std::int64_t {2}), T(longText(20000))},
-        {I(6), T("Exactly twenty chars"), Value(FieldType::Short, std::int64_t {2}), D(3.5), B(true),
-         Value(FieldType::Date, std::int64_t {3}), T(longText(2048))},
-        {I(7), T("Leader exactly full"), Value(FieldType::Short, std::int64_t {2}), D(3.5), B(true),
-         Value(FieldType::Date, std::int64_t {3}), T(longText(20))},
+        { I(30),
+          T("Crème d'Été"),
+          Value(FieldType::Short, std::int64_t { -3 }),
+          D(-0.125),
+          B(false),
+          Value(FieldType::Date, std::int64_t { 730000 }),
+          T("short") },
+        { I(-7),
+          T("Ædelweiss Nº 5"),
+          Value(FieldType::Short, std::int64_t { 32767 }),
+          D(1e300),
+          B(true),
+          Value(FieldType::Date, std::int64_t { 1 }),
+          T(longText(100)) },
+        { I(2), T("naïve"), Null(), Null(), Null(), Null(), Null() },
+        { I(1000000),
+          T(""),
+          Value(FieldType::Short, std::int64_t { 0 }),
+          D(0.0),
+          B(true),
+          Value(FieldType::Date, std::int64_t { 738000 }),
+          T(longText(3000)) },
+        { I(5),
+          T("Oud & Rose"),
+          Value(FieldType::Short, std::int64_t { 1 }),
+          D(42),
+          B(false),
+          Value(FieldType::Date, std::int64_t { 2 }),
+          T(longText(20000)) },
+        { I(6),
+          T("Exactly twenty chars"),
+          Value(FieldType::Short, std::int64_t { 2 }),
+          D(3.5),
+          B(true),
+          Value(FieldType::Date, std::int64_t { 3 }),
+          T(longText(2048)) },
+        { I(7),
+          T("Leader exactly full"),
+          Value(FieldType::Short, std::int64_t { 2 }),
+          D(3.5),
+          B(true),
+          Value(FieldType::Date, std::int64_t { 3 }),
+          T(longText(20)) },
     };
 }
 
@@ -170,7 +198,7 @@ std::vector<std::vector<Value>> sortedById(std::vector<std::vector<Value>> recor
 
 TEST_F(WriterRoundTrip, KeyedTableReadsBackInKeyOrderWithEveryValue)
 {
-    for (const std::string password : {"", "amber5"}) {
+    for (const std::string password : { "", "amber5" }) {
         SCOPED_TRACE("password '" + password + "'");
         auto spec = perfumeSpec();
         spec.password = password;
@@ -228,26 +256,32 @@ TEST_F(WriterRoundTrip, KeysSortByValueAndTextByEncodedBytes)
         std::vector<Value> expected;
     };
     const std::vector<Case> cases = {
-        {"long", {"K", FieldType::Long, 4}, {I(3), I(-100), I(0), I(-5), I(2147483647)},
-         {I(-100), I(-5), I(0), I(3), I(2147483647)}},
-        {"short",
-         {"K", FieldType::Short, 2},
-         {Value(FieldType::Short, std::int64_t {7}), Value(FieldType::Short, std::int64_t {-7})},
-         {Value(FieldType::Short, std::int64_t {-7}), Value(FieldType::Short, std::int64_t {7})}},
-        {"number", {"K", FieldType::Number, 8}, {D(2), D(-1.5), D(0.25), D(-1e9)},
-         {D(-1e9), D(-1.5), D(0.25), D(2)}},
+        { "long",
+          { "K", FieldType::Long, 4 },
+          { I(3), I(-100), I(0), I(-5), I(2147483647) },
+          { I(-100), I(-5), I(0), I(3), I(2147483647) } },
+        { "short",
+          { "K", FieldType::Short, 2 },
+          { Value(FieldType::Short, std::int64_t { 7 }), Value(FieldType::Short, std::int64_t { -7 }) },
+          { Value(FieldType::Short, std::int64_t { -7 }), Value(FieldType::Short, std::int64_t { 7 }) } },
+        { "number",
+          { "K", FieldType::Number, 8 },
+          { D(2), D(-1.5), D(0.25), D(-1e9) },
+          { D(-1e9), D(-1.5), D(0.25), D(2) } },
         // Byte order of CP1252: capitals before small letters, accented letters after 'z'.
-        {"alpha", {"K", FieldType::Alpha, 10}, {T("b"), T("É"), T("a"), T("B"), T("ab")},
-         {T("B"), T("a"), T("ab"), T("b"), T("É")}},
+        { "alpha",
+          { "K", FieldType::Alpha, 10 },
+          { T("b"), T("É"), T("a"), T("B"), T("ab") },
+          { T("B"), T("a"), T("ab"), T("b"), T("É") } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TableSpec spec;
-        spec.fields = {c.key, {"Row", FieldType::Long, 4}};
+        spec.fields = { c.key, { "Row", FieldType::Long, 4 } };
         spec.keyFieldCount = 1;
         std::vector<std::vector<Value>> records;
         for (std::size_t i = 0; i < c.input.size(); ++i) {
-            records.push_back({c.input[i], I(static_cast<std::int64_t>(i))});
+            records.push_back({ c.input[i], I(static_cast<std::int64_t>(i)) });
         }
         writeTable(m_dir / "KEYS.DB", spec, records);
         auto table = ParadoxTable::open(m_dir / "KEYS.DB", "");
@@ -260,12 +294,12 @@ TEST_F(WriterRoundTrip, KeysSortByValueAndTextByEncodedBytes)
 
 TEST_F(WriterRoundTrip, CompositeKeyAndManyBlocksInEitherBlockSize)
 {
-    for (std::uint32_t blockSize : {2048u, 4096u}) {
+    for (std::uint32_t blockSize : { 2048u, 4096u }) {
         SCOPED_TRACE(blockSize);
         TableSpec spec;
-        spec.fields = {{"MaterialID", FieldType::Long, 4},
-                       {"SupplierID", FieldType::Long, 4},
-                       {"SupplierType", FieldType::Alpha, 1}};
+        spec.fields = { { "MaterialID", FieldType::Long, 4 },
+                        { "SupplierID", FieldType::Long, 4 },
+                        { "SupplierType", FieldType::Alpha, 1 } };
         spec.keyFieldCount = 2;
         spec.blockSize = blockSize;
         spec.password = "amber5";
@@ -273,7 +307,7 @@ TEST_F(WriterRoundTrip, CompositeKeyAndManyBlocksInEitherBlockSize)
         // 3000 links written in a scrambled order: 1000 perfumes x 3 firms.
         for (int i = 0; i < 3000; ++i) {
             const int k = (i * 1237) % 3000;
-            records.push_back({I(k / 3), I(10 - k % 3), T(k % 3 ? "S" : "B")});
+            records.push_back({ I(k / 3), I(10 - k % 3), T(k % 3 ? "S" : "B") });
         }
         const auto written = writeTable(m_dir / "MATSUPP.DB", spec, records);
         const std::size_t perBlock = (blockSize - 6) / 9;
@@ -293,10 +327,10 @@ TEST_F(WriterRoundTrip, CompositeKeyAndManyBlocksInEitherBlockSize)
 TEST_F(WriterRoundTrip, UnkeyedTableKeepsTheGivenOrderAndHasNoPrimaryIndex)
 {
     TableSpec spec;
-    spec.fields = {{"Pos", FieldType::Long, 4}, {"Name", FieldType::Alpha, 74}};
+    spec.fields = { { "Pos", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 74 } };
     fs::path stale = m_dir / "SYNON.PX";
     std::ofstream(stale) << "stale";
-    const std::vector<std::vector<Value>> records = {{I(3), T("c")}, {I(1), T("a")}, {I(2), T("b")}};
+    const std::vector<std::vector<Value>> records = { { I(3), T("c") }, { I(1), T("a") }, { I(2), T("b") } };
     const auto written = writeTable(m_dir / "SYNON.DB", spec, records);
     EXPECT_TRUE(written.indexFile.empty());
     EXPECT_FALSE(fs::exists(stale));
@@ -330,13 +364,13 @@ TEST_F(WriterRoundTrip, BadInputIsRefusedAndLeavesThePreviousFileAlone)
         Value value;
     };
     const std::vector<Case> cases = {
-        {"duplicate key", 1, 0, I(30)},
-        {"text too long", 0, 1, T(std::string(41, 'x'))},
-        {"character outside the code page", 0, 1, T("香水")},
-        {"invalid UTF-8", 0, 1, T("\xC3(")},
-        {"text in a number field", 0, 3, T("1.5")},
-        {"short out of range", 0, 2, Value(FieldType::Short, std::int64_t {40000})},
-        {"most negative long reads as null", 0, 0, I(-2147483648LL)},
+        { "duplicate key", 1, 0, I(30) },
+        { "text too long", 0, 1, T(std::string(41, 'x')) },
+        { "character outside the code page", 0, 1, T("香水") },
+        { "invalid UTF-8", 0, 1, T("\xC3(") },
+        { "text in a number field", 0, 3, T("1.5") },
+        { "short out of range", 0, 2, Value(FieldType::Short, std::int64_t { 40000 }) },
+        { "most negative long reads as null", 0, 0, I(-2147483648LL) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,6 +385,16 @@ TEST_F(WriterRoundTrip, BadInputIsRefusedAndLeavesThePreviousFileAlone)
         }
         EXPECT_EQ(readFile(m_dir / "PERFUME.DB"), before);
     }
+    // A block size the format lacks fails before the memo file is touched.
+    const auto memoBefore = readFile(m_dir / "PERFUME.MB");
+    auto badBlocks = spec;
+    badBlocks.blockSize = 5000;
+    auto changed = good;
+    changed[0][6] = T(longText(5000));
+    EXPECT_THROW(writeTable(m_dir / "PERFUME.DB", badBlocks, changed), ParadoxError);
+    EXPECT_EQ(readFile(m_dir / "PERFUME.MB"), memoBefore);
+    EXPECT_EQ(readFile(m_dir / "PERFUME.DB"), before);
+
     std::size_t leftovers = 0;
     for (const auto& e : fs::directory_iterator(m_dir)) {
         leftovers += e.path().filename().string().find(".tmp") != std::string::npos;

@@ -1,14 +1,17 @@
 // When controls raise their events: the notebook's click event on user actions only (after
 // the page changed), the edit's change event on real changes only, buttons with Default,
 // Cancel and ModalResult, and modal showing.
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TBitBtn.h"
 #include "platform/ui/TEdit.h"
 #include "platform/ui/TModalResult.h"
+#include "platform/ui/TTabPage.h"
 #include "platform/ui/TTabbedNotebook.h"
 #include "tests/ui/support/ProbeForm.h"
 #include "tests/ui/support/TestApplication.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -16,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace qel::ui;
-using qel::ui::testing::ProbeForm;
+using qel::ui::uitest::ProbeForm;
 
 namespace {
 
@@ -37,7 +40,7 @@ class ControlEvents : public ::testing::Test
 protected:
     void SetUp() override
     {
-        form = std::make_unique<ProbeForm>(testing::writeLayout(dir, "nb.json", notebookLayout));
+        form = std::make_unique<ProbeForm>(uitest::writeLayout(dir, "nb.json", notebookLayout));
         pages = form->component<TTabbedNotebook>("Pages");
         // Each click event also notes the page that shows while it runs.
         pages->OnClick = [this](QObject*) { clicks.push_back(pages->PageIndex()); };
@@ -58,15 +61,15 @@ TEST_F(ControlEvents, NotebookClickRunsAfterTheUserChangedThePage)
     // A click on another tab: the page has changed when the event runs.
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, tabCentre(1));
     EXPECT_EQ(pages->PageIndex(), 1);
-    EXPECT_EQ(clicks, std::vector<int>({1}));
+    EXPECT_EQ(clicks, std::vector<int>({ 1 }));
     EXPECT_TRUE(pages->Page(1)->isVisible());
     EXPECT_FALSE(pages->Page(0)->isVisible());
     // A click on the tab already showing raises it too.
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, tabCentre(1));
-    EXPECT_EQ(clicks, std::vector<int>({1, 1}));
+    EXPECT_EQ(clicks, std::vector<int>({ 1, 1 }));
     // A right click is not a click of the notebook.
     QTest::mouseClick(pages->tabBar(), Qt::RightButton, {}, tabCentre(0));
-    EXPECT_EQ(clicks, std::vector<int>({1, 1}));
+    EXPECT_EQ(clicks, std::vector<int>({ 1, 1 }));
 }
 
 TEST_F(ControlEvents, NotebookArrowKeysAndAcceleratorsAreUserActions)
@@ -77,15 +80,15 @@ TEST_F(ControlEvents, NotebookArrowKeysAndAcceleratorsAreUserActions)
     QTest::keyClick(pages->tabBar(), Qt::Key_Right);
     EXPECT_EQ(pages->PageIndex(), 2);
     QTest::keyClick(pages->tabBar(), Qt::Key_Left);
-    EXPECT_EQ(clicks, std::vector<int>({1, 2, 1}));
+    EXPECT_EQ(clicks, std::vector<int>({ 1, 2, 1 }));
     // Alt+P, the accelerator of "&Perfumes", from another control of the form.
     form->component<QWidget>("SearchField")->setFocus();
     QTest::keyClick(form->component<QWidget>("SearchField"), Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(pages->PageIndex(), 0);
-    EXPECT_EQ(clicks, std::vector<int>({1, 2, 1, 0}));
+    EXPECT_EQ(clicks, std::vector<int>({ 1, 2, 1, 0 }));
     // The accelerator of the page already showing still counts as working the notebook.
     QTest::keyClick(form->component<QWidget>("SearchField"), Qt::Key_P, Qt::AltModifier);
-    EXPECT_EQ(clicks, std::vector<int>({1, 2, 1, 0, 0}));
+    EXPECT_EQ(clicks, std::vector<int>({ 1, 2, 1, 0, 0 }));
 }
 
 TEST_F(ControlEvents, PageIndexFromCodeRaisesNothing)
@@ -103,21 +106,19 @@ TEST_F(ControlEvents, PageIndexFromCodeRaisesNothing)
 TEST_F(ControlEvents, EditChangeOnlyOnRealChanges)
 {
     auto* edit = form->component<TEdit>("SearchField");
-    edit->SetText("");       // already empty: nothing
-    edit->SetText("ab");     // a change by code
-    edit->SetText("ab");     // the same text: nothing
+    edit->SetText(""); // already empty: nothing
+    edit->SetText("ab"); // a change by code
+    edit->SetText("ab"); // the same text: nothing
     edit->setFocus();
     edit->end(false);
-    QTest::keyClick(edit, Qt::Key_C);         // typing
+    QTest::keyClick(edit, Qt::Key_C); // typing
     QTest::keyClick(edit, Qt::Key_Backspace); // deleting
     edit->selectAll();
     QTest::keyClicks(edit, "ab"); // typing over a selection with the same text ends where it began
     EXPECT_EQ(edit->Text(), "ab");
     edit->SetText("");
-    EXPECT_EQ(form->events, QStringList({"FormCreate:null", "EditChange:SearchField", "EditChange:SearchField",
-                                         "EditChange:SearchField", "EditChange:SearchField",
-                                         "EditChange:SearchField", "EditChange:SearchField"})
-                                .mid(1));
+    // Set by code, typed, deleted, typed over the selection (two changes), emptied by code.
+    EXPECT_EQ(form->events, QStringList(6, "EditChange:SearchField"));
 }
 
 TEST_F(ControlEvents, ChangeHandlerErrorsReachCodeButNotQt)
@@ -137,7 +138,7 @@ TEST_F(ControlEvents, ChangeHandlerErrorsReachCodeButNotQt)
     QTest::keyClick(edit, Qt::Key_Y);
     MessageBoxes::clearTestHook();
     EXPECT_EQ(edit->Text(), "xy");
-    EXPECT_EQ(boxes, QStringList{"filter failed"});
+    EXPECT_EQ(boxes, QStringList { "filter failed" });
 }
 
 const char* const dialogLayout = R"({"Class": "TProbeForm", "Name": "Dialog", "BorderStyle": "bsDialog",
@@ -157,7 +158,7 @@ const char* const dialogLayout = R"({"Class": "TProbeForm", "Name": "Dialog", "B
 TEST(ModalForms, ButtonsCloseWithTheirModalResult)
 {
     QTemporaryDir dir;
-    ProbeForm form(testing::writeLayout(dir, "dialog.json", dialogLayout));
+    ProbeForm form(uitest::writeLayout(dir, "dialog.json", dialogLayout));
     auto* ok = form.component<TBitBtn>("OKButton");
     EXPECT_EQ(ok->Caption(), "OK");
     EXPECT_EQ(ok->ModalResult(), mrOk);
@@ -171,10 +172,12 @@ TEST(ModalForms, ButtonsCloseWithTheirModalResult)
         QStringList events;
     } cases[] = {
         // Enter in an edit presses the default button.
-        {"enter", mrOk, {"ButtonClick:SearchButton"}},
-        {"escape", mrCancel, {"ButtonClick:CloseButton"}},
+        { "enter", mrOk, { "ButtonClick:SearchButton" } },
+        { "escape", mrCancel, { "ButtonClick:CloseButton" } },
         // A button without a modal result leaves the dialog open; the close box gives mrCancel.
-        {"clear-then-close", mrCancel, {"ButtonClick:ClearButton"}},
+        { "clear-then-close", mrCancel, { "ButtonClick:ClearButton" } },
+        // A button's accelerator presses it.
+        { "accelerator", mrOk, { "ButtonClick:ClearButton", "ButtonClick:SearchButton" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
@@ -187,6 +190,9 @@ TEST(ModalForms, ButtonsCloseWithTheirModalResult)
                 QTest::keyClick(edit, Qt::Key_Return);
             } else if (action == "escape") {
                 QTest::keyClick(edit, Qt::Key_Escape);
+            } else if (action == "accelerator") {
+                QTest::keyClick(edit, Qt::Key_L, Qt::AltModifier);
+                QTest::keyClick(edit, Qt::Key_S, Qt::AltModifier);
             } else {
                 QTest::mouseClick(form.component<TBitBtn>("ClearButton"), Qt::LeftButton);
                 EXPECT_TRUE(form.isVisible());
@@ -194,6 +200,10 @@ TEST(ModalForms, ButtonsCloseWithTheirModalResult)
             }
         });
         EXPECT_EQ(form.ShowModal(), c.result);
+        // Centred on the screen by its outer size.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(form.Left(), screen.left() + (screen.width() - form.Width()) / 2);
+        EXPECT_EQ(form.Top(), screen.top() + (screen.height() - form.Height()) / 2);
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.events, c.events);
     }

@@ -18,12 +18,13 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace qel::ui;
-using qel::ui::testing::ProbeForm;
+using qel::ui::uitest::ProbeForm;
 
 namespace {
 
@@ -105,8 +106,8 @@ protected:
     QTemporaryDir dir;
     QString framePath()
     {
-        const QString glyph = testing::writePicture(dir, "first.png", 32, 16, true);
-        return testing::writeLayout(dir, "frame.json", withGlyph(frameLayout, glyph));
+        const QString glyph = uitest::writePicture(dir, "first.png", 32, 16, true);
+        return uitest::writeLayout(dir, "frame.json", withGlyph(frameLayout, glyph));
     }
 };
 
@@ -114,7 +115,7 @@ TEST_F(FormLoading, FrameLayoutHasItsBoundsBeforeAndAfterShowing)
 {
     ProbeForm form(framePath());
     // Bounds hold at creation (before the first show), as a form class reads them in OnCreate.
-    for (bool shown : {false, true}) {
+    for (bool shown : { false, true }) {
         SCOPED_TRACE(shown ? "shown" : "not shown yet");
         if (shown) {
             form.Show();
@@ -129,22 +130,22 @@ TEST_F(FormLoading, FrameLayoutHasItsBoundsBeforeAndAfterShowing)
             const char* name;
             QRect bounds;
         } cases[] = {
-            {"Toolbar", {0, 0, 582, 29}},
+            { "Toolbar", { 0, 0, 582, 29 } },
             // Right-aligned inside the toolbar's two one-pixel bevels.
-            {"Panel2", {582 - 2 - 100, 2, 100, 25}},
-            {"FirstButton", {1, 2, 28, 25}},
-            {"lblRecCount", {113, 8, 49, 19}},
-            {"Pages", {0, 29, 582, 376}},
+            { "Panel2", { 582 - 2 - 100, 2, 100, 25 } },
+            { "FirstButton", { 1, 2, 28, 25 } },
+            { "lblRecCount", { 113, 8, 49, 19 } },
+            { "Pages", { 0, 29, 582, 376 } },
             // The page area is the notebook less its edges and tab row.
-            {"PanelDetail", {574 - 340, 0, 340, 376 - 29}},
-            {"PanelList", {0, 0, 574 - 340, 376 - 29}},
-            {"SearchField", {79, 7, 146, 22}},
+            { "PanelDetail", { 574 - 340, 0, 340, 376 - 29 } },
+            { "PanelList", { 0, 0, 574 - 340, 376 - 29 } },
+            { "SearchField", { 79, 7, 146, 22 } },
         };
         for (const auto& c : cases) {
             EXPECT_EQ(boundsOf(form.component<TControl>(c.name)), c.bounds) << c.name;
         }
     }
-    EXPECT_EQ(form.events, QStringList{"FormCreate:Probe"});
+    EXPECT_EQ(form.events, QStringList { "FormCreate:Probe" });
 }
 
 TEST_F(FormLoading, OuterSizeModelHoldsWhenTheProgramResizes)
@@ -178,11 +179,15 @@ TEST_F(FormLoading, CaptionsAcceleratorsAndGlyphs)
     EXPECT_EQ(count->Caption(), "0000000");
     EXPECT_EQ(count->Alignment(), Qt::AlignHCenter);
     EXPECT_EQ(count->Color(), QColor(Qt::white));
+    // The label paints its own colour: the box behind the record count.
+    EXPECT_EQ(QColor(count->grab().toImage().pixel(1, 1)), QColor(Qt::white));
+    const QPoint inForm = count->mapTo(&form, QPoint(1, 1));
+    EXPECT_EQ(QColor(form.grab().toImage().pixel(inForm)), QColor(Qt::white));
     EXPECT_EQ(form.font().family(), "Liberation Sans");
     EXPECT_EQ(form.font().pixelSize(), 11);
 
     auto* pages = form.component<TTabbedNotebook>("Pages");
-    EXPECT_EQ(pages->Pages(), QStringList({"&Perfumes", "S&uppliers"}));
+    EXPECT_EQ(pages->Pages(), QStringList({ "&Perfumes", "S&uppliers" }));
     EXPECT_EQ(pages->TabsPerRow(), 6);
     EXPECT_EQ(pages->tabBar()->font().family(), "Liberation Sans");
 
@@ -216,7 +221,7 @@ TEST_F(FormLoading, TabOrderFollowsTabOrderWithinEachParent)
         }
         w = w->nextInFocusChain();
     } while (w != start && chain.size() < 20);
-    const QStringList expected = {"SearchButton", "FirstButton", "HideShowButton", "EqualTabBar", "SearchField"};
+    const QStringList expected = { "SearchButton", "FirstButton", "HideShowButton", "EqualTabBar", "SearchField" };
     QStringList seen;
     for (const QString& name : chain) {
         if (name == "qel::ui::(anonymous namespace)::EqualTabBar" || name.endsWith("TabBar")) {
@@ -255,7 +260,7 @@ TEST_F(FormLoading, MenuBarHasCaptionsShortcutsSeparatorsAndStates)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_F1);
     EXPECT_EQ(form.events,
-              QStringList({"FormCreate:Probe", "ItemClick:About1", "ItemClick:ExitMenu", "ItemClick:Contents1"}));
+              QStringList({ "FormCreate:Probe", "ItemClick:About1", "ItemClick:ExitMenu", "ItemClick:Contents1" }));
 }
 
 // A dialog without title-bar icons, a frameless stay-on-top panel, and the default extents
@@ -268,17 +273,17 @@ TEST_F(FormLoading, BorderStylesAndDefaultExtents)
         int width, height;
         bool frameless, onTop, closeBox;
     } cases[] = {
-        {R"("BorderStyle": "bsNone", "FormStyle": "fsStayOnTop", "BorderIcons": [])", 377, 64, true, true, false},
-        {R"("BorderStyle": "bsDialog", "BorderIcons": [])", 377 + 8, 64 + 27, false, false, false},
-        {R"("BorderStyle": "bsDialog", "BorderIcons": ["biSystemMenu"])", 377 + 8, 64 + 27, false, false, true},
-        {R"("BorderStyle": "bsSizeable")", 377 + 8, 64 + 27, false, false, true},
+        { R"("BorderStyle": "bsNone", "FormStyle": "fsStayOnTop", "BorderIcons": [])", 377, 64, true, true, false },
+        { R"("BorderStyle": "bsDialog", "BorderIcons": [])", 377 + 8, 64 + 27, false, false, false },
+        { R"("BorderStyle": "bsDialog", "BorderIcons": ["biSystemMenu"])", 377 + 8, 64 + 27, false, false, true },
+        { R"("BorderStyle": "bsSizeable")", 377 + 8, 64 + 27, false, false, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        const std::string text = std::string(R"({"Class": "TProbeForm", "Name": "Box", "ClientWidth": 377, )") +
-                                 R"("ClientHeight": 64, )" + c.keys + R"(, "Components": [
+        const std::string text = std::string(R"({"Class": "TProbeForm", "Name": "Box", "ClientWidth": 377, )")
+            + R"("ClientHeight": 64, )" + c.keys + R"(, "Components": [
             {"Class": "TBevel", "Name": "Bevel1", "Align": "alClient", "Shape": "bsFrame"}]})";
-        ProbeForm form(testing::writeLayout(dir, "box.json", text));
+        ProbeForm form(uitest::writeLayout(dir, "box.json", text));
         EXPECT_EQ(form.Width(), c.width);
         EXPECT_EQ(form.Height(), c.height);
         EXPECT_EQ(form.ClientWidth(), 377);
@@ -300,14 +305,14 @@ TEST_F(FormLoading, AlignmentOrderTopBottomLeftRightClient)
         {"Class": "TPanel", "Name": "Top1", "Align": "alTop", "Top": 0, "Height": 20},
         {"Class": "TPanel", "Name": "Left", "Align": "alLeft", "Width": 30}
       ]})";
-    ProbeForm form(testing::writeLayout(dir, "docks.json", text));
+    ProbeForm form(uitest::writeLayout(dir, "docks.json", text));
     const struct
     {
         const char* name;
         QRect bounds;
     } cases[] = {
-        {"Top1", {0, 0, 300, 20}},    {"Top2", {0, 20, 300, 10}},   {"Bottom", {0, 165, 300, 35}},
-        {"Left", {0, 30, 30, 135}},   {"Right", {250, 30, 50, 135}}, {"Fill", {30, 30, 220, 135}},
+        { "Top1", { 0, 0, 300, 20 } },  { "Top2", { 0, 20, 300, 10 } },    { "Bottom", { 0, 165, 300, 35 } },
+        { "Left", { 0, 30, 30, 135 } }, { "Right", { 250, 30, 50, 135 } }, { "Fill", { 30, 30, 220, 135 } },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(boundsOf(form.component<TControl>(c.name)), c.bounds) << c.name;
@@ -326,25 +331,27 @@ TEST_F(FormLoading, AlignmentOrderTopBottomLeftRightClient)
 
 TEST_F(FormLoading, ImagesMemosAndGroupBoxes)
 {
-    const QString logo = testing::writePicture(dir, "logo.png", 288, 72, false);
+    const QString logo = uitest::writePicture(dir, "logo.png", 288, 72, false);
     const std::string text = R"({"Class": "TProbeForm", "Name": "About", "ClientWidth": 355, "ClientHeight": 252,
       "Components": [
         {"Class": "TImage", "Name": "Hidden", "Left": 4, "Top": 4, "Width": 20, "Height": 20, "Visible": false,
-         "Picture": ")" + logo.toStdString() + R"("},
+         "Picture": ")"
+        + logo.toStdString() + R"("},
         {"Class": "TImage", "Name": "ProgramIcon", "Left": 25, "Top": 2, "Width": 10, "Height": 10, "AutoSize": true,
-         "Picture": ")" + logo.toStdString() + R"("},
+         "Picture": ")"
+        + logo.toStdString() + R"("},
         {"Class": "TMemo", "Name": "Notes", "Left": 8, "Top": 94, "Width": 200, "Height": 60,
          "Lines": ["one", "two"], "ScrollBars": "ssVertical", "ReadOnly": true},
         {"Class": "TGroupBox", "Name": "Box", "Left": 8, "Top": 160, "Width": 300, "Height": 80, "Caption": "Sales"}
       ]})";
-    ProbeForm form(testing::writeLayout(dir, "about.json", text));
+    ProbeForm form(uitest::writeLayout(dir, "about.json", text));
     auto* hidden = form.component<TImage>("Hidden");
     EXPECT_FALSE(hidden->Visible());
     EXPECT_EQ(hidden->Picture().size(), QSize(288, 72));
     EXPECT_EQ(boundsOf(hidden), QRect(4, 4, 20, 20));
     EXPECT_EQ(boundsOf(form.component<TImage>("ProgramIcon")), QRect(25, 2, 288, 72));
     auto* memo = form.component<TMemo>("Notes");
-    EXPECT_EQ(memo->Lines(), QStringList({"one", "two"}));
+    EXPECT_EQ(memo->Lines(), QStringList({ "one", "two" }));
     EXPECT_TRUE(memo->ReadOnly());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form.component<TGroupBox>("Box")->Caption(), "Sales");

@@ -15,6 +15,9 @@
 #include "platform/ui/TPanel.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,7 @@ TEST_P(DialogFrames, FrameSizeAndFont)
 
     form->Show();
     QApplication::processEvents();
+    expectCaptionsFit(*form);
     saveScreenshot(form.get(), QString::fromLatin1(c.layout));
     form->Hide();
 }
@@ -96,6 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
                     64,
                     11 }),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.layout); });
+
+// The loader checks a layout's Class against the form class that loads it; the test loads them
+// without their classes, so the pairing is checked here.
+TEST(LayoutFiles, EachNamesItsFormClassAndGlobal)
+{
+    const std::vector<std::pair<const char*, const char*>> table = {
+        { "MainForm", "TMainForm" }, { "SearchWindow", "TSearchWindow" }, { "LogoDialog", "TLogoDialog" },
+        { "AboutBox", "TAboutBox" }, { "IndexForm", "TIndexForm" },
+    };
+    for (const auto& [name, cls] : table) {
+        QFile file(QStringLiteral(":/forms/%1.json").arg(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        EXPECT_EQ(root.value("Class").toString().toStdString(), cls) << name;
+        EXPECT_EQ(root.value("Name").toString().toStdString(), name);
+    }
+}
 
 class SearchWindowLayout : public ::testing::Test
 {
@@ -212,6 +233,27 @@ TEST_F(SearchWindowLayout, TabKeyVisitsCompositionBeforeOdour)
         QApplication::processEvents();
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[i]) << "after " << order[i - 1];
+    }
+    form->Hide();
+}
+
+// Alt with a label's underlined letter puts the caret into the edit of its row. ("&Composition"
+// shares its letter with "&Close"; which of the two Alt+C reaches is the platform's choice.)
+TEST_F(SearchWindowLayout, LabelAcceleratorsMoveTheCaretToTheirRow)
+{
+    const std::vector<std::pair<Qt::Key, const char*>> keys = {
+        { Qt::Key_T, "txtType" },
+        { Qt::Key_O, "txtOdour" },
+        { Qt::Key_P, "txtPerfume" },
+    };
+    form->Show();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    for (const auto& [key, edit] : keys) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), key, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), edit);
     }
     form->Hide();
 }

@@ -45,22 +45,21 @@ using qel::data::TTable;
 
 namespace {
 
+// Each test gets a freshly loaded window, so page changes and resizes of one test cannot leak
+// into another.
 class MainFormLayout : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_form = loadLayout("MainForm").release(); }
-    static void TearDownTestSuite()
+    void SetUp() override
     {
-        delete s_form;
-        s_form = nullptr;
+        m_form = loadLayout("MainForm");
+        ASSERT_NE(m_form, nullptr);
     }
-    void SetUp() override { ASSERT_NE(s_form, nullptr); }
-    TForm& form() { return *s_form; }
+    TForm& form() { return *m_form; }
 
-    static TForm* s_form;
+private:
+    std::unique_ptr<TForm> m_form;
 };
-
-TForm* MainFormLayout::s_form = nullptr;
 
 TEST_F(MainFormLayout, WindowFrame)
 {
@@ -336,6 +335,20 @@ TEST_F(MainFormLayout, DetailCaptionsAreBoldAndRightAlignedBesideTheirControls)
     }
 }
 
+TEST_F(MainFormLayout, NoCaptionIsCutOff)
+{
+    // Tab strips get their final tab widths once shown.
+    auto* main = component<TTabbedNotebook>(form(), "MainTabNotebook");
+    ASSERT_NE(main, nullptr);
+    form().Show();
+    for (int page : { 1, 0 }) {
+        main->SetPageIndex(page);
+        QApplication::processEvents();
+    }
+    expectCaptionsFit(form());
+    form().Hide();
+}
+
 TEST_F(MainFormLayout, AcceleratorLabelsFocusTheirEdits)
 {
     const std::vector<std::pair<const char*, const char*>> table = {
@@ -349,6 +362,27 @@ TEST_F(MainFormLayout, AcceleratorLabelsFocusTheirEdits)
         EXPECT_EQ(label->FocusControl(), static_cast<QWidget*>(edit)) << labelName;
         EXPECT_TRUE(edit->Text().isEmpty());
     }
+}
+
+// Both pages use Alt+E for their search edit; only the page showing answers it.
+TEST_F(MainFormLayout, AltEReachesTheSearchEditOfThePageShowing)
+{
+    auto* main = component<TTabbedNotebook>(form(), "MainTabNotebook");
+    ASSERT_NE(main, nullptr);
+    form().Show();
+    QApplication::setActiveWindow(&form());
+    for (const auto& [page, edit] : std::vector<std::pair<int, const char*>> {
+             { 0, "SearchField" }, { 1, "EditSupplierName" }, { 0, "SearchField" } }) {
+        main->SetPageIndex(page);
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &form();
+        QTest::keyClick(target, Qt::Key_E, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << "page " << page;
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), edit) << "page " << page;
+    }
+    main->SetPageIndex(0);
+    form().Hide();
 }
 
 TEST_F(MainFormLayout, ToolbarStateAtFirstShow)
@@ -387,9 +421,10 @@ TEST_F(MainFormLayout, ToolbarStateAtFirstShow)
     EXPECT_FALSE(dummy->Transparent());
     EXPECT_EQ(count->Color(), dummy->Color());
     EXPECT_NE(count->Color(), form().palette().color(QPalette::Button));
-    // The count lies in front of the box label.
-    const QObjectList& siblings = count->parent()->children();
-    EXPECT_LT(siblings.indexOf(dummy), siblings.indexOf(count));
+    // The count lies in front of the box label where the two overlap.
+    QWidget* toolbar = count->parentWidget();
+    EXPECT_EQ(toolbar->childAt(QPoint(137, 15)), static_cast<QWidget*>(count));
+    EXPECT_EQ(toolbar->childAt(QPoint(137, 4)), static_cast<QWidget*>(dummy));
 }
 
 TEST_F(MainFormLayout, TabOrder)
@@ -758,6 +793,44 @@ TEST_F(MainFormLayout, Grids)
     }
 }
 
+// The proportional layout widens the "TYPE" label into the type edit beside it; the edit must
+// stay in front of the label.
+TEST_F(MainFormLayout, TypeEditStaysInFrontOfItsWidenedLabel)
+{
+    auto* type = component<TLabel>(form(), "lblType");
+    auto* edit = component<TDBEdit>(form(), "DBMatType");
+    ASSERT_TRUE(type && edit);
+    type->SetWidth(type->Width() + 100);
+    QWidget* page = edit->parentWidget();
+    ASSERT_EQ(type->parentWidget(), page);
+    const QPoint inside = edit->geometry().center();
+    ASSERT_TRUE(type->geometry().contains(inside));
+    QWidget* top = page->childAt(inside);
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top == edit || edit->isAncestorOf(top)) << top->objectName().toStdString();
+    EXPECT_EQ(type->Left(), 134);
+}
+
+TEST_F(MainFormLayout, TabKeyWalksTheToolbarInDesignedOrder)
+{
+    form().Show();
+    QApplication::setActiveWindow(&form());
+    const std::vector<const char*> order
+        = { "FirstButton", "PriorButton", "NextButton", "LastButton", "SearchButton", "PrintButton" };
+    auto* first = component<TBitBtn>(form(), order.front());
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(first));
+    for (size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[i]) << "after " << order[i - 1];
+    }
+    form().Hide();
+}
+
 // Tab walks the perfume "Details" page in the designed order: Composition and Literature come
 // before Odour although they lie below it.
 TEST_F(MainFormLayout, TabKeyWalksThePerfumeDetailsInDesignedOrder)
@@ -787,6 +860,196 @@ TEST_F(MainFormLayout, TabKeyWalksThePerfumeDetailsInDesignedOrder)
         QApplication::processEvents();
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[i]) << "after " << order[i - 1];
+    }
+    form().Hide();
+}
+
+// The aligned regions follow the window: the toolbar and the notebook fill the width, the right
+// regions keep their width at the right edge, the lists take the rest, and the supplier page's
+// perfume pane stays at the bottom. Back at the designed size everything is where it was.
+TEST_F(MainFormLayout, AlignedRegionsFollowTheWindowSize)
+{
+    auto* main = component<TTabbedNotebook>(form(), "MainTabNotebook");
+    auto* supplierDetails = component<TTabbedNotebook>(form(), "SuppliersDetailTabNotebook");
+    ASSERT_TRUE(main && supplierDetails);
+    form().Show();
+    form().SetWidth(790);
+    form().SetHeight(551);
+    QApplication::processEvents();
+    EXPECT_EQ(form().ClientWidth(), 782);
+    EXPECT_EQ(form().ClientHeight(), 505);
+
+    // Page area: the notebook less 4 pixels left, right and bottom and the 25-pixel tab row.
+    const std::vector<Bounds> perfumePage = {
+        { "Panel1", 0, 0, 782, 29 },         { "MainTabNotebook", 0, 29, 782, 476 },
+        { "PanelList", 0, 0, 434, 447 },     { "PanelSearch", 0, 0, 434, 35 },
+        { "PanelDetail", 434, 0, 340, 447 }, { "DetailTabNotebook", 0, 0, 340, 447 },
+    };
+    const std::vector<Bounds> supplierPage = {
+        { "PanelSuppliersList", 0, 0, 434, 447 }, { "Panel4", 0, 0, 434, 35 },
+        { "DBGrid1", 0, 35, 434, 412 },           { "SuppliersDetailTabNotebook", 434, 0, 340, 447 },
+        { "MaterialGrid2", 0, 0, 332, 269 },      { "TabDetailsMaterial", 0, 269, 332, 149 },
+    };
+    main->SetPageIndex(0);
+    QApplication::processEvents();
+    for (const Bounds& b : perfumePage) {
+        expectBounds(form(), b);
+    }
+    main->SetPageIndex(1);
+    supplierDetails->SetPageIndex(1);
+    QApplication::processEvents();
+    for (const Bounds& b : supplierPage) {
+        expectBounds(form(), b);
+    }
+    auto* panel2 = component<TPanel>(form(), "Panel2");
+    ASSERT_NE(panel2, nullptr);
+    EXPECT_GE(panel2->Left() + panel2->Width(), 778);
+
+    form().SetWidth(590);
+    form().SetHeight(451);
+    QApplication::processEvents();
+    expectBounds(form(), { "SuppliersDetailTabNotebook", 234, 0, 340, 347 });
+    expectBounds(form(), { "DBGrid1", 0, 35, 234, 312 });
+    expectBounds(form(), { "TabDetailsMaterial", 0, 169, 332, 149 });
+    main->SetPageIndex(0);
+    supplierDetails->SetPageIndex(0);
+    QApplication::processEvents();
+    expectBounds(form(), { "PanelDetail", 234, 0, 340, 347 });
+    expectBounds(form(), { "PanelList", 0, 0, 234, 347 });
+    form().Hide();
+}
+
+// The window's proportional layout adds fixed fractions of the change in window size to the
+// designed bounds of 38 controls. Applied to this layout at a larger window, the result must
+// stay tidy: every control inside its parent, the right-region rows still flush with each other
+// and as far from the region's right edge as designed, and the perfume details rows in order
+// without overlapping.
+TEST_F(MainFormLayout, StaysTidyUnderTheProportionalLayout)
+{
+    struct Factor
+    {
+        const char* name;
+        double top;
+        double width;
+        double height;
+    };
+    const std::vector<Factor> factors = {
+        { "SearchField", 0, 0.5, 0 },
+        { "EditSupplierName", 0, 0.5, 0 },
+        { "PanelDetail", 0, 0.5, 0 },
+        { "lblType", 0, 0.5, 0 },
+        { "DBMatType", 0, 0.5, 0 },
+        { "DbMatOdour", 0, 0.5, 0.2 },
+        { "lblCreator", 0.2, 0, 0 },
+        { "DbMatCreator", 0.2, 0.5, 0 },
+        { "lblDesigner", 0.2, 0, 0 },
+        { "DbMatDesigner", 0.2, 0.5, 0 },
+        { "lblGlassware", 0.2, 0, 0 },
+        { "DbMatGlassware", 0.2, 0.5, 0 },
+        { "lblComposition", 0.2, 0, 0 },
+        { "DBMatComposition", 0.2, 0.5, 0.2 },
+        { "LabelLiterature", 0.4, 0, 0 },
+        { "DBMatLiterature", 0.4, 0.5, 0.2 },
+        { "gbxSales", 0, 0.5, 0 },
+        { "dbeSalesSupName", 0, 0.5, 0 },
+        { "dbeSalesSupAddress", 0, 0.5, 0 },
+        { "dbeSalesSupCity", 0, 0.5, 0 },
+        { "dbeSalesSupCountry", 0, 0.5, 0 },
+        { "dbeSalesSupPhone", 0, 0.5, 0 },
+        { "gbxBrand", 0, 0.5, 0 },
+        { "dbeBrndSupName", 0, 0.5, 0 },
+        { "dbeBrndSupAddress", 0, 0.5, 0 },
+        { "dbeBrndSupCity", 0, 0.5, 0 },
+        { "dbeBrndSupCountry", 0, 0.5, 0 },
+        { "dbeBrndSupPhone", 0, 0.5, 0 },
+        { "SuppliersDetailTabNotebook", 0, 0.5, 0 },
+        { "DBEditName", 0, 0.5, 0 },
+        { "DBEditAddress", 0, 0.5, 0 },
+        { "DBEditCity", 0, 0.5, 0 },
+        { "DbEditCountry", 0, 0.5, 0 },
+        { "DBEditPhone", 0, 0.5, 0 },
+        { "DBMaterialType", 0, 0.5, 0 },
+        { "DBMaterialName", 0, 0.5, 0 },
+        { "DBMaterialOdour", 0, 0.5, 0 },
+        { "dbgPerfume", 0, 0.5, 0 },
+    };
+    ASSERT_EQ(factors.size(), 38u);
+    auto* main = component<TTabbedNotebook>(form(), "MainTabNotebook");
+    auto* details = component<TTabbedNotebook>(form(), "DetailTabNotebook");
+    ASSERT_TRUE(main && details);
+    form().Show();
+    for (const auto& [dw, dh] : std::vector<std::pair<int, int>> { { 200, 100 }, { 411, 257 } }) {
+        SCOPED_TRACE(std::to_string(dw) + " x " + std::to_string(dh));
+        struct Designed
+        {
+            TControl* control;
+            QRect rect;
+        };
+        std::vector<Designed> designed;
+        for (const Factor& f : factors) {
+            auto* c = component<TControl>(form(), f.name);
+            ASSERT_NE(c, nullptr);
+            designed.push_back({ c, QRect(c->Left(), c->Top(), c->Width(), c->Height()) });
+        }
+        form().SetWidth(590 + dw);
+        form().SetHeight(451 + dh);
+        for (size_t i = 0; i < factors.size(); ++i) {
+            const Factor& f = factors[i];
+            const QRect& r = designed[i].rect;
+            TControl* c = designed[i].control;
+            c->SetWidth(r.width() + int(dw * f.width));
+            c->SetHeight(r.height() + int(dh * f.height));
+            c->SetLeft(r.left());
+            c->SetTop(r.top() + int(dh * f.top));
+        }
+        for (int page : { 1, 0 }) {
+            main->SetPageIndex(page);
+            QApplication::processEvents();
+        }
+        for (int page : { 1, 0 }) {
+            details->SetPageIndex(page);
+            QApplication::processEvents();
+        }
+        for (const Factor& f : factors) {
+            auto* c = component<TControl>(form(), f.name);
+            const QRect inParent = c->widget()->parentWidget()->rect();
+            EXPECT_TRUE(inParent.contains(c->widget()->geometry())) << f.name;
+        }
+        // Flush right edges, at their designed distance from the right edge of their region.
+        const std::vector<std::pair<std::vector<const char*>, int>> flush = {
+            { { "DBMatType", "DbMatOdour", "DBMatComposition", "DBMatLiterature" }, 3 },
+            { { "dbeBrndSupName", "dbeBrndSupPhone", "dbeSalesSupName", "dbeSalesSupPhone" }, 16 },
+            { { "DBEditName", "DBEditAddress", "DBEditCity", "DbEditCountry", "DBEditPhone" }, 15 },
+        };
+        for (const auto& [names, margin] : flush) {
+            for (const char* name : names) {
+                auto* c = component<TControl>(form(), name);
+                const int regionRight = std::string(name).rfind("dbe", 0) == 0
+                    ? component<TControl>(form(),
+                                          std::string(name).find("Brnd") != std::string::npos ? "gbxBrand" : "gbxSales")
+                          ->Width()
+                    : c->widget()->parentWidget()->width();
+                EXPECT_EQ(regionRight - (c->Left() + c->Width()), margin) << name;
+            }
+        }
+        if (dw == 200) {
+            saveScreenshot(&form(), QStringLiteral("MainForm-resized-perfumes-details"));
+        }
+        // The details rows from top to bottom, each clear of the next.
+        const std::vector<const char*> rows = { "DbMatName",      "DbMatOdour",       "DbMatCreator",   "DbMatDesigner",
+                                                "DbMatGlassware", "DBMatComposition", "DBMatLiterature" };
+        for (size_t i = 0; i + 1 < rows.size(); ++i) {
+            auto* upper = component<TControl>(form(), rows[i]);
+            auto* lower = component<TControl>(form(), rows[i + 1]);
+            EXPECT_LE(upper->Top() + upper->Height(), lower->Top()) << rows[i] << " / " << rows[i + 1];
+        }
+        form().SetWidth(590);
+        form().SetHeight(451);
+        for (size_t i = 0; i < factors.size(); ++i) {
+            const QRect& r = designed[i].rect;
+            designed[i].control->SetBounds(r.left(), r.top(), r.width(), r.height());
+        }
+        QApplication::processEvents();
     }
     form().Hide();
 }

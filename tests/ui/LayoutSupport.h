@@ -5,13 +5,19 @@
 // Usage: auto form = loadLayout("MainForm"); auto* b = component<TBitBtn>(*form, "FirstButton");
 #pragma once
 
+#include "platform/ui/TBitBtn.h"
 #include "platform/ui/TControl.h"
 #include "platform/ui/TForm.h"
+#include "platform/ui/TLabel.h"
+#include "platform/ui/TTabbedNotebook.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QString>
+#include <QStyle>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +81,50 @@ inline void expectBounds(const TForm& form, const Bounds& b)
     EXPECT_EQ(control->Top(), b.top) << "top";
     EXPECT_EQ(control->Width(), b.width) << "width";
     EXPECT_EQ(control->Height(), b.height) << "height";
+}
+
+// The text a caption shows: accelerator marks removed, "&&" kept as one ampersand.
+inline QString shownText(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown += caption.at(i);
+    }
+    return shown;
+}
+
+// No caption of a label or a button is cut off: every text fits its control in the control's
+// own font (a button also holds its 16-pixel glyph and the margins beside it).
+inline void expectCaptionsFit(const TForm& form)
+{
+    for (TLabel* label : form.findChildren<TLabel*>()) {
+        const QString text = shownText(label->Caption());
+        if (text.isEmpty()) {
+            continue;
+        }
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(text), label->Width())
+            << label->objectName().toStdString() << " \"" << text.toStdString() << "\"";
+        EXPECT_LE(QFontMetrics(label->font()).height(), label->Height()) << label->objectName().toStdString();
+    }
+    for (TBitBtn* button : form.findChildren<TBitBtn*>()) {
+        const QString text = shownText(button->Caption());
+        const int glyph = button->Glyph().isNull() ? 0 : 16 + 4;
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(text) + glyph + 8, button->Width())
+            << button->objectName().toStdString() << " \"" << text.toStdString() << "\"";
+    }
+    // A tab's caption plus the style's own padding must fit the tab, or the style elides it.
+    for (TTabbedNotebook* book : form.findChildren<TTabbedNotebook*>()) {
+        QTabBar* tabs = book->tabBar();
+        const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QString text = shownText(tabs->tabText(i));
+            EXPECT_LE(QFontMetrics(tabs->font()).horizontalAdvance(text) + padding, tabs->tabRect(i).width())
+                << book->objectName().toStdString() << " tab \"" << text.toStdString() << "\"";
+        }
+    }
 }
 
 inline QString screenshotDir()

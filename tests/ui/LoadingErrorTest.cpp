@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace qel::ui;
-using qel::ui::testing::ProbeForm;
+using qel::ui::uitest::ProbeForm;
 
 namespace {
 
@@ -16,52 +16,92 @@ struct BadLayout
 {
     const char* what;
     const char* components; // the form's Components array
-    const char* formKeys;   // extra keys of the form
-    const char* expected;   // part of the message besides the file name
+    const char* formKeys; // extra keys of the form
+    const char* expected; // part of the message besides the file name
     const char* member = ""; // a component the form class expects
 };
 
 const BadLayout badLayouts[] = {
-    {"unknown class", R"([{"Class": "TSpinEdit", "Name": "Spin"}])", "", "Spin.Class: unknown class 'TSpinEdit'"},
-    {"unknown property of a control", R"([{"Class": "TPanel", "Name": "P", "Flat": true}])", "",
-     "P.Flat: unknown property of TPanel"},
-    {"property of another class", R"([{"Class": "TLabel", "Name": "L", "Glyph": "x.png"}])", "",
-     "L.Glyph: unknown property of TLabel"},
-    {"unknown property of the form", "[]", R"("Skin": "dark",)", "Probe.Skin: unknown property of a form"},
-    {"event naming no handler", R"([{"Class": "TBitBtn", "Name": "B", "OnClick": "MissingClick"}])", "",
-     "B.OnClick: no handler 'MissingClick'"},
-    {"form event naming no handler", "[]", R"("OnResize": "FormResize",)", "Probe.OnResize: no handler 'FormResize'"},
-    {"event the class does not have", R"([{"Class": "TBevel", "Name": "Bv", "OnClick": "ButtonClick"}])", "",
-     "Bv.OnClick: unknown property of TBevel"},
-    {"missing expected component", R"([{"Class": "TPanel", "Name": "P"}])", "", "component 'NextButton' is missing",
-     "NextButton"},
-    {"wrong value type", R"([{"Class": "TPanel", "Name": "P", "Width": "wide"}])", "", "P.Width: expected an integer"},
-    {"unknown enumeration value", R"([{"Class": "TPanel", "Name": "P", "Align": "alMiddle"}])", "",
-     "P.Align: unknown value 'alMiddle'"},
-    {"unknown colour", R"([{"Class": "TPanel", "Name": "P", "Color": "clMauve"}])", "", "P.Color: unknown colour"},
-    {"reference to no component", R"([{"Class": "TLabel", "Name": "L", "FocusControl": "Nowhere"}])", "",
-     "L.FocusControl: no component named 'Nowhere'"},
-    {"reference of the wrong class",
-     R"([{"Class": "TPanel", "Name": "P"}, {"Class": "TDBEdit", "Name": "E", "DataSource": "P"}])", "",
-     "E.DataSource: component 'P' is not a TDataSource"},
-    {"duplicate name", R"([{"Class": "TPanel", "Name": "P"}, {"Class": "TLabel", "Name": "P"}])", "",
-     "P.Name: a second component of that name"},
-    {"component without name", R"([{"Class": "TPanel"}])", "", "TPanel.Name: the component's name is missing"},
-    {"children of a plain control", R"([{"Class": "TEdit", "Name": "E", "Components": []}])", "",
-     "E.Components: TEdit holds no components"},
-    {"page outside a notebook", R"([{"Class": "TTabPage", "Name": "Pg"}])", "", "a TTabPage belongs inside"},
-    {"control directly in a notebook",
-     R"([{"Class": "TTabbedNotebook", "Name": "N", "Components": [{"Class": "TEdit", "Name": "E"}]}])", "",
-     "a notebook holds only TTabPage components"},
-    {"stored page that does not exist",
-     R"([{"Class": "TTabbedNotebook", "Name": "N", "PageIndex": 2, "Components": [{"Class": "TTabPage", "Caption": "A"}]}])",
-     "", "N.PageIndex: no page 2"},
-    {"picture that cannot be read", R"([{"Class": "TImage", "Name": "I", "Picture": "/nonexistent/logo.png"}])", "",
-     "I.Picture: cannot read picture"},
-    {"unknown font key", R"([{"Class": "TLabel", "Name": "L", "Font": {"Size": 11}}])", "", "L.Font.Size: unknown font key"},
-    {"menu that is no menu", R"([{"Class": "TPanel", "Name": "P"}])", R"("Menu": "P",)", "component 'P' is not a TMainMenu"},
-    {"unknown shortcut", R"([{"Class": "TMainMenu", "Name": "M", "Components": [{"Class": "TMenuItem", "Name": "I", "ShortCut": "Hyper+Q"}]}])",
-     "", "I.ShortCut: unknown shortcut"},
+    { "unknown class", R"([{"Class": "TSpinEdit", "Name": "Spin"}])", "", "Spin.Class: unknown class 'TSpinEdit'" },
+    { "unknown property of a control",
+      R"([{"Class": "TPanel", "Name": "P", "Flat": true}])",
+      "",
+      "P.Flat: unknown property of TPanel" },
+    { "property of another class",
+      R"([{"Class": "TLabel", "Name": "L", "Glyph": "x.png"}])",
+      "",
+      "L.Glyph: unknown property of TLabel" },
+    { "unknown property of the form", "[]", R"("Skin": "dark",)", "Probe.Skin: unknown property of a form" },
+    { "event naming no handler",
+      R"([{"Class": "TBitBtn", "Name": "B", "OnClick": "MissingClick"}])",
+      "",
+      "B.OnClick: no handler 'MissingClick'" },
+    { "form event naming no handler", "[]", R"("OnResize": "FormResize",)", "Probe.OnResize: no handler 'FormResize'" },
+    { "event the class does not have",
+      R"([{"Class": "TBevel", "Name": "Bv", "OnClick": "ButtonClick"}])",
+      "",
+      "Bv.OnClick: unknown property of TBevel" },
+    { "missing expected component",
+      R"([{"Class": "TPanel", "Name": "P"}])",
+      "",
+      "component 'NextButton' is missing",
+      "NextButton" },
+    { "wrong value type",
+      R"([{"Class": "TPanel", "Name": "P", "Width": "wide"}])",
+      "",
+      "P.Width: expected an integer" },
+    { "unknown enumeration value",
+      R"([{"Class": "TPanel", "Name": "P", "Align": "alMiddle"}])",
+      "",
+      "P.Align: unknown value 'alMiddle'" },
+    { "unknown colour", R"([{"Class": "TPanel", "Name": "P", "Color": "clMauve"}])", "", "P.Color: unknown colour" },
+    { "reference to no component",
+      R"([{"Class": "TLabel", "Name": "L", "FocusControl": "Nowhere"}])",
+      "",
+      "L.FocusControl: no component named 'Nowhere'" },
+    { "reference of the wrong class",
+      R"([{"Class": "TPanel", "Name": "P"}, {"Class": "TDBEdit", "Name": "E", "DataSource": "P"}])",
+      "",
+      "E.DataSource: component 'P' is not a TDataSource" },
+    { "duplicate name",
+      R"([{"Class": "TPanel", "Name": "P"}, {"Class": "TLabel", "Name": "P"}])",
+      "",
+      "P.Name: a second component of that name" },
+    { "component without name", R"([{"Class": "TPanel"}])", "", "TPanel.Name: the component's name is missing" },
+    { "children of a plain control",
+      R"([{"Class": "TEdit", "Name": "E", "Components": []}])",
+      "",
+      "E.Components: TEdit holds no components" },
+    { "page outside a notebook", R"([{"Class": "TTabPage", "Name": "Pg"}])", "", "a TTabPage belongs inside" },
+    { "control directly in a notebook",
+      R"([{"Class": "TTabbedNotebook", "Name": "N", "Components": [{"Class": "TEdit", "Name": "E"}]}])",
+      "",
+      "a notebook holds only TTabPage components" },
+    { "stored page that does not exist",
+      R"([{"Class": "TTabbedNotebook", "Name": "N", "PageIndex": 2, "Components": [{"Class": "TTabPage", "Caption": "A"}]}])",
+      "",
+      "N.PageIndex: no page 2" },
+    { "picture that cannot be read",
+      R"([{"Class": "TImage", "Name": "I", "Picture": "/nonexistent/logo.png"}])",
+      "",
+      "I.Picture: cannot read picture" },
+    { "unknown font key",
+      R"([{"Class": "TLabel", "Name": "L", "Font": {"Size": 11}}])",
+      "",
+      "L.Font.Size: unknown font key" },
+    { "menu that is no menu",
+      R"([{"Class": "TPanel", "Name": "P"}])",
+      R"("Menu": "P",)",
+      "component 'P' is not a TMainMenu" },
+    { "unknown shortcut",
+      R"([{"Class": "TMainMenu", "Name": "M", "Components": [{"Class": "TMenuItem", "Name": "I", "ShortCut": "Hyper+Q"}]}])",
+      "",
+      "I.ShortCut: unknown shortcut" },
+    { "reference the component refuses",
+      R"([{"Class": "TDataSource", "Name": "S", "DataSet": "T"},
+          {"Class": "TTable", "Name": "T", "MasterSource": "S", "MasterFields": "ID"}])",
+      "",
+      "T.MasterSource: " },
 };
 
 class LoadingErrors : public ::testing::TestWithParam<BadLayout>
@@ -73,9 +113,9 @@ protected:
 TEST_P(LoadingErrors, NameTheFileAndTheItem)
 {
     const BadLayout& bad = GetParam();
-    const std::string text = std::string(R"({"Class": "TProbeForm", "Name": "Probe", )") + bad.formKeys +
-                             R"( "Components": )" + bad.components + "}";
-    const QString path = testing::writeLayout(dir, "bad.json", text);
+    const std::string text = std::string(R"({"Class": "TProbeForm", "Name": "Probe", )") + bad.formKeys
+        + R"( "Components": )" + bad.components + "}";
+    const QString path = uitest::writeLayout(dir, "bad.json", text);
     try {
         ProbeForm form(path, bad.member);
         FAIL() << "loaded without error: " << bad.what;
@@ -102,14 +142,15 @@ TEST(LoadingFile, MissingFileInvalidJsonAndWrongFormClass)
         const char* text; // nullptr: no file at all
         const char* expected;
     } cases[] = {
-        {nullptr, "cannot read the layout file"},
-        {R"({"Class": "TProbeForm", "Name": "P", )", "not valid JSON at offset"},
-        {R"(["not", "an", "object"])", "the layout must be one JSON object"},
-        {R"({"Class": "TMainForm", "Name": "MainForm"})", "the layout is of class TMainForm, the form class is TProbeForm"},
-        {R"({"Name": "P"})", "the form's class is missing"},
+        { nullptr, "cannot read the layout file" },
+        { R"({"Class": "TProbeForm", "Name": "P", )", "not valid JSON at offset" },
+        { R"(["not", "an", "object"])", "the layout must be one JSON object" },
+        { R"({"Class": "TMainForm", "Name": "MainForm"})",
+          "the layout is of class TMainForm, the form class is TProbeForm" },
+        { R"({"Name": "P"})", "the form's class is missing" },
     };
     for (const auto& c : cases) {
-        const QString path = c.text ? testing::writeLayout(dir, "f.json", c.text) : dir.filePath("absent.json");
+        const QString path = c.text ? uitest::writeLayout(dir, "f.json", c.text) : dir.filePath("absent.json");
         try {
             ProbeForm form(path);
             ADD_FAILURE() << "loaded: " << c.expected;
@@ -123,8 +164,10 @@ TEST(LoadingFile, MissingFileInvalidJsonAndWrongFormClass)
 TEST(LoadingFile, ComponentOfTheWrongClassIsRefused)
 {
     QTemporaryDir dir;
-    const QString path = testing::writeLayout(
-        dir, "w.json", R"({"Class": "TProbeForm", "Name": "P", "Components": [{"Class": "TPanel", "Name": "OkButton"}]})");
+    const QString path = uitest::writeLayout(
+        dir,
+        "w.json",
+        R"({"Class": "TProbeForm", "Name": "P", "Components": [{"Class": "TPanel", "Name": "OkButton"}]})");
     ProbeForm form(path);
     EXPECT_NE(form.component<QObject>("OkButton"), nullptr);
     try {
@@ -138,7 +181,7 @@ TEST(LoadingFile, ComponentOfTheWrongClassIsRefused)
 TEST(LoadingFile, UnboundLoadingRecordsHandlerNames)
 {
     QTemporaryDir dir;
-    const QString path = testing::writeLayout(dir, "u.json", R"({"Class": "TMainForm", "Name": "MainForm",
+    const QString path = uitest::writeLayout(dir, "u.json", R"({"Class": "TMainForm", "Name": "MainForm",
         "OnResize": "FormResize",
         "Components": [{"Class": "TBitBtn", "Name": "NextButton", "OnClick": "NextButtonClick"}]})");
     TForm form;
@@ -148,6 +191,62 @@ TEST(LoadingFile, UnboundLoadingRecordsHandlerNames)
     EXPECT_EQ(form.boundHandlerName("NextButton", "OnEnter"), "");
     // Clicking does nothing and throws nothing: no handler is bound.
     form.component<TBitBtn>("NextButton")->Click();
+}
+
+} // namespace
+
+namespace {
+
+// Damaged layouts never crash or hang: every cut of a valid layout, and every value replaced by
+// one of the wrong type, either loads or throws LayoutError.
+TEST(LoadingFile, DamagedLayoutsFailCleanly)
+{
+    QTemporaryDir dir;
+    const std::string valid = R"({"Class": "TProbeForm", "Name": "P", "ClientWidth": 200, "ClientHeight": 100,
+      "Menu": "M", "Components": [
+        {"Class": "TPanel", "Name": "Bar", "Align": "alTop", "Height": 29, "BevelOuter": "bvLowered",
+         "Components": [{"Class": "TBitBtn", "Name": "B", "Caption": "&Go", "OnClick": "ButtonClick"}]},
+        {"Class": "TTabbedNotebook", "Name": "N", "Align": "alClient", "PageIndex": 0, "OnClick": "PagesClick",
+         "Components": [{"Class": "TTabPage", "Caption": "&One", "Components": [
+           {"Class": "TLabel", "Name": "L", "Caption": "&Name", "FocusControl": "E"},
+           {"Class": "TEdit", "Name": "E", "Left": 50, "Width": 100, "OnChange": "EditChange"}]}]},
+        {"Class": "TMainMenu", "Name": "M", "Components": [{"Class": "TMenuItem", "Name": "I", "Caption": "&File",
+          "Components": [{"Class": "TMenuItem", "Name": "X", "Caption": "E&xit", "ShortCut": "Ctrl+Q"}]}]}
+      ]})";
+    {
+        ProbeForm form(uitest::writeLayout(dir, "valid.json", valid));
+        EXPECT_NE(form.component<QObject>("X"), nullptr);
+    }
+    int refused = 0;
+    for (size_t cut = 0; cut < valid.size(); cut += 5) {
+        try {
+            ProbeForm form(uitest::writeLayout(dir, "cut.json", valid.substr(0, cut)));
+        } catch (const LayoutError&) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, static_cast<int>((valid.size() + 4) / 5)); // a cut layout is never complete JSON
+    // Each quoted value or number in turn replaced by values of other types.
+    for (const char* replacement : { "[]", "{}", "-1", "true", "\"\"", "1e9" }) {
+        for (size_t at = valid.find(": "); at != std::string::npos; at = valid.find(": ", at + 2)) {
+            const size_t start = at + 2;
+            size_t end = start;
+            if (valid[start] == '"') {
+                end = valid.find('"', start + 1) + 1;
+            } else if (std::isdigit(static_cast<unsigned char>(valid[start]))) {
+                while (std::isdigit(static_cast<unsigned char>(valid[end]))) {
+                    ++end;
+                }
+            } else {
+                continue;
+            }
+            const std::string text = valid.substr(0, start) + replacement + valid.substr(end);
+            try {
+                ProbeForm form(uitest::writeLayout(dir, "typed.json", text));
+            } catch (const LayoutError&) {
+            }
+        }
+    }
 }
 
 } // namespace

@@ -15,12 +15,12 @@ struct PerfumeRecord
     std::int32_t id = 0;
     std::string name;
     std::string type;
-    std::string odour;       // memo
-    std::string creator;     // Creat1
-    std::string designer;    // Desin1
-    std::string glassware;   // Glasw1
+    std::string odour; // memo
+    std::string creator; // Creat1
+    std::string designer; // Desin1
+    std::string glassware; // Glasw1
     std::string composition; // memo
-    std::string literature;  // memo
+    std::string literature; // memo
     std::string materialCode; // MaterialID, a catalogue reference such as "QP-01007"
 };
 

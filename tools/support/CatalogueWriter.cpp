@@ -15,7 +15,7 @@ namespace {
 
 Value longValue(std::int32_t v)
 {
-    return Value(FieldType::Long, std::int64_t {v});
+    return Value(FieldType::Long, std::int64_t { v });
 }
 
 // Empty text is stored as null, as the format stores it anyway.
@@ -38,7 +38,7 @@ Value memo(const std::string& s)
 
 const std::vector<std::string>& catalogueTableNames()
 {
-    static const std::vector<std::string> names = {"MATERIAL.DB", "SUPPLIER.DB", "MATSUPP.DB", "SYNON.DB"};
+    static const std::vector<std::string> names = { "MATERIAL.DB", "SUPPLIER.DB", "MATSUPP.DB", "SYNON.DB" };
     return names;
 }
 
@@ -47,35 +47,27 @@ TableSpec catalogueTableSpec(const std::string& fileName)
     TableSpec spec;
     spec.tableName = fileName;
     if (fileName == "MATERIAL.DB") {
-        spec.fields = {{"ID", FieldType::Long, 4},
-                       {"Name", FieldType::Alpha, 60},
-                       {"Type", FieldType::Alpha, 40},
-                       {"Odour", FieldType::Memo, 40},
-                       {"Creat1", FieldType::Alpha, 40},
-                       {"Desin1", FieldType::Alpha, 40},
-                       {"Glasw1", FieldType::Alpha, 40},
-                       {"Composition", FieldType::Memo, 40},
-                       {"literature", FieldType::Memo, 40},
-                       {"MaterialID", FieldType::Alpha, 12}};
+        spec.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
+                        { "Type", FieldType::Alpha, 40 },      { "Odour", FieldType::Memo, 40 },
+                        { "Creat1", FieldType::Alpha, 40 },    { "Desin1", FieldType::Alpha, 40 },
+                        { "Glasw1", FieldType::Alpha, 40 },    { "Composition", FieldType::Memo, 40 },
+                        { "literature", FieldType::Memo, 40 }, { "MaterialID", FieldType::Alpha, 12 } };
         spec.keyFieldCount = 1;
     } else if (fileName == "SUPPLIER.DB") {
-        spec.fields = {{"ID", FieldType::Long, 4},
-                       {"Name", FieldType::Alpha, 60},
-                       {"Address", FieldType::Alpha, 60},
-                       {"City", FieldType::Alpha, 40},
-                       {"Country", FieldType::Alpha, 40},
-                       {"Phone", FieldType::Alpha, 30}};
+        spec.fields = { { "ID", FieldType::Long, 4 },        { "Name", FieldType::Alpha, 60 },
+                        { "Address", FieldType::Alpha, 60 }, { "City", FieldType::Alpha, 40 },
+                        { "Country", FieldType::Alpha, 40 }, { "Phone", FieldType::Alpha, 30 } };
         spec.keyFieldCount = 1;
     } else if (fileName == "MATSUPP.DB") {
-        spec.fields = {{"MaterialID", FieldType::Long, 4},
-                       {"SupplierID", FieldType::Long, 4},
-                       {"SupplierType", FieldType::Alpha, 1}};
+        spec.fields = { { "MaterialID", FieldType::Long, 4 },
+                        { "SupplierID", FieldType::Long, 4 },
+                        { "SupplierType", FieldType::Alpha, 1 } };
         spec.keyFieldCount = 2;
     } else if (fileName == "SYNON.DB") {
-        spec.fields = {{"MaterialID", FieldType::Long, 4},
-                       {"Pos", FieldType::Short, 2},
-                       {"Name", FieldType::Alpha, 74},
-                       {"SF", FieldType::Alpha, 74}};
+        spec.fields = { { "MaterialID", FieldType::Long, 4 },
+                        { "Pos", FieldType::Short, 2 },
+                        { "Name", FieldType::Alpha, 74 },
+                        { "SF", FieldType::Alpha, 74 } };
         spec.keyFieldCount = 2;
     } else {
         throw std::invalid_argument("not a catalogue table: " + fileName);
@@ -96,36 +88,36 @@ writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data
     std::vector<std::vector<Value>> records;
     records.reserve(data.perfumes.size());
     for (const auto& p : data.perfumes) {
-        records.push_back({longValue(p.id),
-                           alpha(p.name),
-                           alpha(p.type),
-                           memo(p.odour),
-                           alpha(p.creator),
-                           alpha(p.designer),
-                           alpha(p.glassware),
-                           memo(p.composition),
-                           memo(p.literature),
-                           alpha(p.materialCode)});
+        records.push_back({ longValue(p.id),
+                            alpha(p.name),
+                            alpha(p.type),
+                            memo(p.odour),
+                            alpha(p.creator),
+                            alpha(p.designer),
+                            alpha(p.glassware),
+                            memo(p.composition),
+                            memo(p.literature),
+                            alpha(p.materialCode) });
     }
     write("MATERIAL.DB", records);
 
     records.clear();
     for (const auto& s : data.suppliers) {
         records.push_back(
-            {longValue(s.id), alpha(s.name), alpha(s.address), alpha(s.city), alpha(s.country), alpha(s.phone)});
+            { longValue(s.id), alpha(s.name), alpha(s.address), alpha(s.city), alpha(s.country), alpha(s.phone) });
     }
     write("SUPPLIER.DB", records);
 
     records.clear();
     for (const auto& l : data.links) {
-        records.push_back({longValue(l.materialId), longValue(l.supplierId), alpha(l.supplierType)});
+        records.push_back({ longValue(l.materialId), longValue(l.supplierId), alpha(l.supplierType) });
     }
     write("MATSUPP.DB", records);
 
     records.clear();
     for (const auto& s : data.synonyms) {
         records.push_back(
-            {longValue(s.materialId), Value(FieldType::Short, std::int64_t {s.pos}), alpha(s.name), alpha(s.sf)});
+            { longValue(s.materialId), Value(FieldType::Short, std::int64_t { s.pos }), alpha(s.name), alpha(s.sf) });
     }
     write("SYNON.DB", records);
     return written;

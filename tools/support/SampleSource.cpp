@@ -119,41 +119,41 @@ private:
 CatalogueData loadSampleSource(const std::filesystem::path& directory)
 {
     CatalogueData data;
-    const TsvFile material(directory / "material.tsv",
-                           {"ID", "Name", "Type", "Odour", "Creat1", "Desin1", "Glasw1", "Composition", "literature",
-                            "MaterialID"});
+    const TsvFile material(
+        directory / "material.tsv",
+        { "ID", "Name", "Type", "Odour", "Creat1", "Desin1", "Glasw1", "Composition", "literature", "MaterialID" });
     for (std::size_t r = 0; r < material.size(); ++r) {
-        data.perfumes.push_back({material.number(r, "ID"),
-                                 material.text(r, "Name"),
-                                 material.text(r, "Type"),
-                                 material.text(r, "Odour"),
-                                 material.text(r, "Creat1"),
-                                 material.text(r, "Desin1"),
-                                 material.text(r, "Glasw1"),
-                                 material.text(r, "Composition"),
-                                 material.text(r, "literature"),
-                                 material.text(r, "MaterialID")});
+        data.perfumes.push_back({ material.number(r, "ID"),
+                                  material.text(r, "Name"),
+                                  material.text(r, "Type"),
+                                  material.text(r, "Odour"),
+                                  material.text(r, "Creat1"),
+                                  material.text(r, "Desin1"),
+                                  material.text(r, "Glasw1"),
+                                  material.text(r, "Composition"),
+                                  material.text(r, "literature"),
+                                  material.text(r, "MaterialID") });
     }
-    const TsvFile supplier(directory / "supplier.tsv", {"ID", "Name", "Address", "City", "Country", "Phone"});
+    const TsvFile supplier(directory / "supplier.tsv", { "ID", "Name", "Address", "City", "Country", "Phone" });
     for (std::size_t r = 0; r < supplier.size(); ++r) {
-        data.suppliers.push_back({supplier.number(r, "ID"),
-                                  supplier.text(r, "Name"),
-                                  supplier.text(r, "Address"),
-                                  supplier.text(r, "City"),
-                                  supplier.text(r, "Country"),
-                                  supplier.text(r, "Phone")});
+        data.suppliers.push_back({ supplier.number(r, "ID"),
+                                   supplier.text(r, "Name"),
+                                   supplier.text(r, "Address"),
+                                   supplier.text(r, "City"),
+                                   supplier.text(r, "Country"),
+                                   supplier.text(r, "Phone") });
     }
-    const TsvFile links(directory / "matsupp.tsv", {"MaterialID", "SupplierID", "SupplierType"});
+    const TsvFile links(directory / "matsupp.tsv", { "MaterialID", "SupplierID", "SupplierType" });
     for (std::size_t r = 0; r < links.size(); ++r) {
         data.links.push_back(
-            {links.number(r, "MaterialID"), links.number(r, "SupplierID"), links.text(r, "SupplierType")});
+            { links.number(r, "MaterialID"), links.number(r, "SupplierID"), links.text(r, "SupplierType") });
     }
-    const TsvFile synonyms(directory / "synon.tsv", {"MaterialID", "Pos", "Name", "SF"});
+    const TsvFile synonyms(directory / "synon.tsv", { "MaterialID", "Pos", "Name", "SF" });
     for (std::size_t r = 0; r < synonyms.size(); ++r) {
-        data.synonyms.push_back({synonyms.number(r, "MaterialID"),
-                                 synonyms.number(r, "Pos"),
-                                 synonyms.text(r, "Name"),
-                                 synonyms.text(r, "SF")});
+        data.synonyms.push_back({ synonyms.number(r, "MaterialID"),
+                                  synonyms.number(r, "Pos"),
+                                  synonyms.text(r, "Name"),
+                                  synonyms.text(r, "SF") });
     }
     return data;
 }

@@ -10,12 +10,13 @@ namespace qel::tools {
 
 namespace {
 
-constexpr std::array<const char*, 16> Syllables = {"am", "bre", "cor", "dé", "el", "fa", "gri", "hel",
-                                                   "is", "jo", "lu", "mar", "no", "or", "pé", "ru"};
-constexpr std::array<const char*, 6> Types = {"Eau de Parfum", "Eau de Toilette", "Extrait", "Eau de Cologne",
-                                              "Parfum", "Eau Fraîche"};
-constexpr std::array<const char*, 12> Notes = {"bergamot", "jasmine", "rose", "oakmoss", "labdanum", "vetiver",
-                                               "orris", "vanilla", "sandalwood", "musk", "neroli", "tonka bean"};
+constexpr std::array<const char*, 16> Syllables
+    = { "am", "bre", "cor", "dé", "el", "fa", "gri", "hel", "is", "jo", "lu", "mar", "no", "or", "pé", "ru" };
+constexpr std::array<const char*, 6> Types
+    = { "Eau de Parfum", "Eau de Toilette", "Extrait", "Eau de Cologne", "Parfum", "Eau Fraîche" };
+constexpr std::array<const char*, 12> Notes
+    = { "bergamot", "jasmine", "rose",       "oakmoss", "labdanum", "vetiver",
+        "orris",    "vanilla", "sandalwood", "musk",    "neroli",   "tonka bean" };
 
 class Words
 {
@@ -58,29 +59,73 @@ CatalogueData makeSyntheticCatalogue(int perfumeCount)
     const int firmCount = std::max(1, perfumeCount / 10);
     data.suppliers.reserve(static_cast<std::size_t>(firmCount));
     for (int f = 1; f <= firmCount; ++f) {
-        data.suppliers.push_back({f,
-                                  "Maison " + w.word() + " " + std::to_string(f),
-                                  std::to_string(1 + w.pick(200)) + ", rue " + w.word(),
-                                  w.word(),
-                                  w.pick(3) ? "France" : "Italy",
-                                  "+33 1 " + std::to_string(40000000 + f)});
+        SupplierRecord s;
+        s.id = f;
+        s.name = "Maison ";
+        s.name += w.word();
+        s.name += " " + std::to_string(f);
+        s.address = std::to_string(1 + w.pick(200));
+        s.address += ", rue ";
+        s.address += w.word();
+        s.city = w.word();
+        s.country = w.pick(3) ? "France" : "Italy";
+        s.phone = "+33 1 " + std::to_string(40000000 + f);
+        data.suppliers.push_back(std::move(s));
     }
     data.perfumes.reserve(static_cast<std::size_t>(perfumeCount));
     for (int id = 1; id <= perfumeCount; ++id) {
         PerfumeRecord p;
         p.id = id;
-        p.name = w.word() + " " + w.word();
+        p.name = w.word();
+        p.name += " ";
+        p.name += w.word();
         p.type = Types[static_cast<std::size_t>(w.pick(static_cast<int>(Types.size())))];
-        p.odour = w.pick(8) ? "A " + w.word() + " accord of " + w.notes(2 + w.pick(4)) + "." : "Soft.";
-        p.creator = w.word() + " " + w.word();
-        p.designer = w.pick(4) ? w.word() + " " + w.word() : "";
-        p.glassware = "Verrerie " + w.word();
-        p.composition = "Top: " + w.notes(3) + ".\nHeart: " + w.notes(3) + ".\nBase: " + w.notes(3) + ".";
+        // One draw per statement: the order of draws, and so the catalogue, must not depend on
+        // the compiler's order of evaluating operands.
+        if (w.pick(8)) {
+            p.odour = "A ";
+            p.odour += w.word();
+            p.odour += " accord of ";
+            p.odour += w.notes(2 + w.pick(4));
+            p.odour += ".";
+        } else {
+            p.odour = "Soft.";
+        }
+        p.creator = w.word();
+        p.creator += " ";
+        p.creator += w.word();
+        if (w.pick(4)) {
+            p.designer = w.word();
+            p.designer += " ";
+            p.designer += w.word();
+        }
+        p.glassware = "Verrerie ";
+        p.glassware += w.word();
+        p.composition = "Top: ";
+        p.composition += w.notes(3);
+        p.composition += ".\nHeart: ";
+        p.composition += w.notes(3);
+        p.composition += ".\nBase: ";
+        p.composition += w.notes(3);
+        p.composition += ".";
         const int paragraphs = w.pick(25) == 0 ? 60 : w.pick(4);
         for (int i = 0; i < paragraphs; ++i) {
-            p.literature += (i ? "\n" : "") + w.word() + ", " + w.word().substr(0, 1) + ".: " + w.word() + " "
-                + w.word() + ". Paris " + std::to_string(1900 + w.pick(100)) + ", p. " + std::to_string(1 + w.pick(300))
-                + ".";
+            std::string& lit = p.literature;
+            if (i) {
+                lit += "\n";
+            }
+            lit += w.word();
+            lit += ", ";
+            lit += w.word().substr(0, 1);
+            lit += ".: ";
+            lit += w.word();
+            lit += " ";
+            lit += w.word();
+            lit += ". Paris ";
+            lit += std::to_string(1900 + w.pick(100));
+            lit += ", p. ";
+            lit += std::to_string(1 + w.pick(300));
+            lit += ".";
         }
         char code[16];
         std::snprintf(code, sizeof code, "QP-%06d", id);
@@ -96,10 +141,10 @@ CatalogueData makeSyntheticCatalogue(int perfumeCount)
             }
         }
         for (std::size_t i = 0; i < firms.size(); ++i) {
-            data.links.push_back({id, firms[i], i == 0 ? "B" : "S"});
+            data.links.push_back({ id, firms[i], i == 0 ? "B" : "S" });
         }
         if (w.pick(5) == 0) {
-            data.synonyms.push_back({id, 1, data.perfumes.back().name + " (export)", "export name"});
+            data.synonyms.push_back({ id, 1, data.perfumes.back().name + " (export)", "export name" });
         }
     }
     return data;

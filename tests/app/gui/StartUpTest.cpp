@@ -109,6 +109,12 @@ struct FailureCase
     void (*damage)(const fs::path& dir);
 };
 
+// Test names in listings: the case's own name.
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 void noDamage(const fs::path&) { }
 
 void truncateSupplierTable(const fs::path& dir)

@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-namespace qel::ui::testing {
+namespace qel::ui::uitest {
 
 class ProbeForm : public TForm
 {
@@ -18,13 +18,13 @@ public:
     explicit ProbeForm(const QString& layoutPath, const std::string& expectedMember = std::string())
     {
         setFormClassName("TProbeForm");
-        handlers<ProbeForm>({{"FormCreate", &ProbeForm::FormCreate},
-                             {"ButtonClick", &ProbeForm::ButtonClick},
-                             {"PagesClick", &ProbeForm::PagesClick},
-                             {"EditChange", &ProbeForm::EditChange},
-                             {"ItemClick", &ProbeForm::ItemClick},
-                             {"FailingClick", &ProbeForm::FailingClick},
-                             {"ListAfterScroll", &ProbeForm::ListAfterScroll}});
+        handlers<ProbeForm>({ { "FormCreate", &ProbeForm::FormCreate },
+                              { "ButtonClick", &ProbeForm::ButtonClick },
+                              { "PagesClick", &ProbeForm::PagesClick },
+                              { "EditChange", &ProbeForm::EditChange },
+                              { "ItemClick", &ProbeForm::ItemClick },
+                              { "FailingClick", &ProbeForm::FailingClick },
+                              { "ListAfterScroll", &ProbeForm::ListAfterScroll } });
         load(layoutPath);
         if (!expectedMember.empty()) {
             QObject* member = nullptr;
@@ -61,4 +61,4 @@ private:
     }
 };
 
-} // namespace qel::ui::testing
+} // namespace qel::ui::uitest

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace qel::ui::testing {
+namespace qel::ui::uitest {
 
 namespace {
 
@@ -22,7 +22,7 @@ public:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "qel-ui-tests";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         m_app = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { m_app.reset(); }
@@ -31,8 +31,7 @@ private:
     std::unique_ptr<QApplication> m_app;
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 } // namespace
 
@@ -61,4 +60,4 @@ QString writePicture(const QTemporaryDir& dir, const QString& name, int width, i
     return path;
 }
 
-} // namespace qel::ui::testing
+} // namespace qel::ui::uitest

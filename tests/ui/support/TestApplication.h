@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace qel::ui::testing {
+namespace qel::ui::uitest {
 
 // Writes text into dir/name and returns the file's path.
 QString writeLayout(const QTemporaryDir& dir, const QString& name, const std::string& text);
@@ -17,4 +17,4 @@ QString writeLayout(const QTemporaryDir& dir, const QString& name, const std::st
 // returns its path.
 QString writePicture(const QTemporaryDir& dir, const QString& name, int width, int height, bool twoHalves);
 
-} // namespace qel::ui::testing
+} // namespace qel::ui::uitest

@@ -1,0 +1,114 @@
+// Orders built from a table's records for each kind of index: numbers (negative, zero, blank)
+// as numbers, text with and without regard to case, descending, ties in primary order; and
+// seeks and ranges over those orders.
+#include "platform/data/TSession.h"
+#include "platform/data/TTable.h"
+#include "platform/paradox/TableWriter.h"
+#include "tests/data/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel::data;
+using namespace qel::data::testing;
+using qel::paradox::FieldType;
+using qel::paradox::Value;
+
+namespace {
+
+class TableOrderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Session().RemoveAllPasswords();
+        Session().SetNetFileDir(dir.path().string());
+        qel::paradox::TableSpec spec;
+        spec.fields = { { "N", FieldType::Long, 4 }, { "V", FieldType::Number, 8 }, { "T", FieldType::Alpha, 10 } };
+        spec.keyFieldCount = 1;
+        auto row = [](int n, std::optional<double> v, const char* t) {
+            return std::vector<Value> { Value(FieldType::Long, std::int64_t { n }),
+                                        v ? Value(FieldType::Number, *v) : Value(FieldType::Number, std::monostate {}),
+                                        *t ? Value(FieldType::Alpha, std::string(t))
+                                           : Value(FieldType::Alpha, std::monostate {}) };
+        };
+        qel::paradox::writeTable(dir.path() / "ORDERS.DB",
+                                 spec,
+                                 { row(1, 2.5, "b"),
+                                   row(2, -1.0, "B"),
+                                   row(3, std::nullopt, "a"),
+                                   row(4, 0.0, ""),
+                                   row(5, -100.25, "ab"),
+                                   row(6, 1e9, "A") });
+        table.SetDatabaseName(dir.path().string());
+        table.SetTableName("orders");
+        table.AddIndex("V", "V", {});
+        table.AddIndex("T", "T", {});
+        table.AddIndex("tnocase", "T", { TIndexOption::ixCaseInsensitive });
+        table.AddIndex("tdown", "T", { TIndexOption::ixCaseInsensitive, TIndexOption::ixDescending });
+    }
+
+    std::vector<int> order()
+    {
+        std::vector<int> out;
+        for (table.First(); !table.Eof(); table.Next()) {
+            out.push_back(table.FieldByName("N")->AsInteger());
+        }
+        return out;
+    }
+
+    TempDir dir;
+    TTable table;
+};
+
+TEST_F(TableOrderTest, EachIndexOrdersTheRecords)
+{
+    struct Case
+    {
+        const char* index;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        { "", { 1, 2, 3, 4, 5, 6 } },        { "V", { 3, 5, 2, 4, 1, 6 } }, // blank first, then by value
+        { "T", { 4, 6, 2, 3, 5, 1 } }, // capitals before small letters
+        { "tnocase", { 4, 3, 6, 5, 1, 2 } }, // "a" and "A" tie: primary order
+        { "tdown", { 1, 2, 5, 3, 6, 4 } }, // reversed, ties still in primary order
+    };
+    table.Open();
+    for (const auto& c : cases) {
+        table.SetIndexName(c.index);
+        EXPECT_EQ(order(), c.order) << c.index;
+    }
+}
+
+TEST_F(TableOrderTest, SeeksAndRangesOverNumbersAndBlanks)
+{
+    table.SetIndexName("V");
+    table.Open();
+    struct Case
+    {
+        const char* key;
+        int n;
+    };
+    const Case nearest[]
+        = { { "", 3 }, { "-1000", 5 }, { "-5", 2 }, { "-1", 2 }, { "-0.5", 4 }, { "0", 4 }, { "3", 6 }, { "2e9", 6 } };
+    for (const auto& c : nearest) {
+        table.FindNearest({ c.key });
+        EXPECT_EQ(table.FieldByName("N")->AsInteger(), c.n) << c.key;
+    }
+    EXPECT_TRUE(table.FindKey({ "" })) << "a blank key finds the blank value";
+    EXPECT_EQ(table.FieldByName("N")->AsInteger(), 3);
+    EXPECT_TRUE(table.FindKey({ "-100.25" }));
+    table.SetRange({ "-2" }, { "3" });
+    EXPECT_EQ(order(), (std::vector<int> { 2, 4, 1 }));
+    table.SetRange({ "-1e12" }, { "-1" });
+    EXPECT_EQ(order(), (std::vector<int> { 5, 2 }));
+
+    table.CancelRange();
+    table.SetIndexName("tdown");
+    table.FindNearest({ "AB" });
+    EXPECT_EQ(table.FieldByName("N")->AsInteger(), 5);
+    table.FindNearest({ "aa" }); // after "ab" in descending order: "a"
+    EXPECT_EQ(table.FieldByName("N")->AsInteger(), 3);
+}
+
+} // namespace

@@ -73,38 +73,6 @@ std::optional<double> parseNumber(const std::string& text)
     return v;
 }
 
-void encodePart(const KeyPart& part, std::string& out)
-{
-    switch (part.kind) {
-    case KeyPart::Kind::Null:
-        out.push_back('\x00');
-        return;
-    case KeyPart::Kind::Number: {
-        out.push_back('\x01');
-        // Order-preserving image of the double: flip the sign bit of positives, every bit of
-        // negatives; -0 and +0 meet as one value.
-        std::uint64_t bits = std::bit_cast<std::uint64_t>(part.number + 0.0);
-        bits = (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            out.push_back(static_cast<char>((bits >> shift) & 0xFF));
-        }
-        return;
-    }
-    case KeyPart::Kind::Text: {
-        out.push_back('\x02');
-        std::string_view rest = part.text;
-        for (auto zero = rest.find('\0'); zero != std::string_view::npos; zero = rest.find('\0')) {
-            out.append(rest.substr(0, zero));
-            out.append("\x00\x01", 2);
-            rest.remove_prefix(zero + 1);
-        }
-        out.append(rest);
-        out.append("\x00\x00", 2);
-        return;
-    }
-    }
-}
-
 int compareBytes(std::string_view a, std::string_view b)
 {
     const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
@@ -184,7 +152,7 @@ IndexOrder::IndexOrder(std::shared_ptr<const paradox::ParadoxTable> table, parad
                     }
                 }
             }
-            encodePart(part, m_keyBytes);
+            Key::encode(part, m_keyBytes);
         }
     }
     m_offsets.push_back(m_keyBytes.size());
@@ -255,19 +223,6 @@ std::string_view IndexOrder::keyOf(int physicalRow) const
     return std::string_view(m_keyBytes).substr(m_offsets[r], m_offsets[r + 1] - m_offsets[r]);
 }
 
-Key::Key(std::initializer_list<KeyPart> parts)
-{
-    for (const auto& p : parts) {
-        push_back(p);
-    }
-}
-
-void Key::push_back(const KeyPart& part)
-{
-    encodePart(part, m_bytes);
-    ++m_fields;
-}
-
 std::string IndexOrder::fieldName(int keyField) const
 {
     if (keyField < 0 || keyField >= static_cast<int>(m_def.fields.size())) {
@@ -279,6 +234,9 @@ std::string IndexOrder::fieldName(int keyField) const
 KeyPart IndexOrder::makeKeyPart(int keyField, const std::string& text) const
 {
     if (keyField < 0 || keyField >= static_cast<int>(m_def.fields.size())) {
+        if (m_def.fields.empty()) {
+            throw EDatabaseError(m_table.path().string() + ": no index is selected, so there is no key to seek");
+        }
         throw EDatabaseError(m_table.path().string() + ": more key values than index '" + m_def.name + "' has fields");
     }
     const auto& field = m_table.fields()[static_cast<std::size_t>(m_def.fields[static_cast<std::size_t>(keyField)])];

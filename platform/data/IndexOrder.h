@@ -5,7 +5,7 @@
 // and Latin-1 capitals to small letters); a null (blank) value sorts
 // before every other; a descending index reverses the comparison. The sort is stable, so
 // records with equal keys keep the table's own (primary) order.
-// Every key is held encoded as one byte string whose byte order is the key order (see Key), so
+// Every key is held encoded as one byte string whose byte order is the key order (IndexKey.h), so
 // sorting and seeking compare with memcmp over one contiguous buffer.
 // Usage:
 //   IndexOrder order(table, def);
@@ -13,9 +13,9 @@
 //   int pos = order.lowerBound(rows, key);     // first row at or after the key
 #pragma once
 
+#include "platform/data/IndexKey.h"
 #include "platform/paradox/IndexDefinition.h"
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,33 +26,6 @@ class ParadoxTable;
 }
 
 namespace qel::data {
-
-// One field's part of a key.
-struct KeyPart
-{
-    enum class Kind { Null, Number, Text };
-    Kind kind = Kind::Null;
-    double number = 0;
-    std::string text; // folded when the index is case-insensitive
-};
-
-// A key of one or more fields, encoded so that comparing the bytes compares the fields in
-// order: a null is 00; a number 01 and eight bytes that order like the value; a text 02, its
-// bytes with 00 written as 00 01, and the end mark 00 00. Each field's code is self-delimiting,
-// so a key of the first m fields compares against a full key on those m fields alone.
-class Key
-{
-public:
-    Key() = default;
-    Key(std::initializer_list<KeyPart> parts);
-    void push_back(const KeyPart& part);
-    std::size_t size() const { return m_fields; } // number of fields
-    const std::string& bytes() const { return m_bytes; }
-
-private:
-    std::string m_bytes;
-    std::size_t m_fields = 0;
-};
 
 class IndexOrder
 {

@@ -42,7 +42,7 @@ public:
         const std::string& operator[](int index) const { return m_lines.at(static_cast<std::size_t>(index)); }
         // The lines joined by newlines.
         std::string Text() const;
-        void SetText(const std::string& text); // one line per newline-separated piece
+        void SetText(const std::string& text); // one line per newline-separated segment
 
     private:
         TQuery& m_owner;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -155,6 +156,15 @@ void CodePageDecoder::append(std::string& out, const std::uint8_t* p, std::size_
         while (i < n) {
             // Copy runs of plain ASCII in one go.
             std::size_t j = i;
+            // Eight bytes at a time while none has its top bit set.
+            while (j + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, p + j, sizeof word);
+                if ((word & 0x8080808080808080ull) != 0) {
+                    break;
+                }
+                j += 8;
+            }
             while (j < n && p[j] < 0x80) {
                 ++j;
             }

@@ -13,8 +13,12 @@
 
 namespace qel::paradox {
 
-std::vector<std::uint8_t>
-readFileBytes(const std::filesystem::path& file, std::uint64_t maxBytes, std::uint64_t* fileSize)
+namespace {
+
+// Opens the file, checks it is a regular one, and reads at most maxBytes of it into a
+// container of the caller's type.
+template <typename Buffer>
+Buffer readInto(const std::filesystem::path& file, std::uint64_t maxBytes, std::uint64_t* fileSize)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -43,7 +47,8 @@ readFileBytes(const std::filesystem::path& file, std::uint64_t maxBytes, std::ui
     if (fileSize) {
         *fileSize = size;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(size, maxBytes)));
+    Buffer bytes;
+    bytes.resize(static_cast<std::size_t>(std::min(size, maxBytes)));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -60,6 +65,19 @@ readFileBytes(const std::filesystem::path& file, std::uint64_t maxBytes, std::ui
         done += static_cast<std::size_t>(n);
     }
     return bytes;
+}
+
+} // namespace
+
+std::vector<std::uint8_t>
+readFileBytes(const std::filesystem::path& file, std::uint64_t maxBytes, std::uint64_t* fileSize)
+{
+    return readInto<std::vector<std::uint8_t>>(file, maxBytes, fileSize);
+}
+
+ByteBuffer readFileBuffer(const std::filesystem::path& file)
+{
+    return readInto<ByteBuffer>(file, UINT64_MAX, nullptr);
 }
 
 } // namespace qel::paradox

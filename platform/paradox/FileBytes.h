@@ -2,6 +2,8 @@
 // Usage: std::vector<std::uint8_t> bytes = readFileBytes(path);
 #pragma once
 
+#include "platform/paradox/ByteBuffer.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -13,5 +15,9 @@ namespace qel::paradox {
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file,
                                         std::uint64_t maxBytes = UINT64_MAX,
                                         std::uint64_t* fileSize = nullptr);
+
+// The whole file into a ByteBuffer (the reader's own copy of tables and memo files), with
+// the same errors.
+ByteBuffer readFileBuffer(const std::filesystem::path& file);
 
 } // namespace qel::paradox

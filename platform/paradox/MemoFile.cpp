@@ -22,9 +22,7 @@ constexpr std::uint32_t SlotIndexSingle = 0xFF;
 
 } // namespace
 
-MemoFile::MemoFile(std::filesystem::path path,
-                   std::optional<std::vector<std::uint8_t>> bytes,
-                   std::optional<EncryptionKey> key)
+MemoFile::MemoFile(std::filesystem::path path, std::optional<ByteBuffer> bytes, std::optional<EncryptionKey> key)
     : m_path(std::move(path))
     , m_key(key)
     , m_given(std::move(bytes))
@@ -35,7 +33,7 @@ void MemoFile::load() const
 {
     // A failed read throws out of call_once, which then runs again on the next lookup.
     std::call_once(m_loaded, [this] {
-        std::vector<std::uint8_t> bytes = m_given ? std::move(*m_given) : readFileBytes(m_path);
+        ByteBuffer bytes = m_given ? std::move(*m_given) : readFileBuffer(m_path);
         m_given.reset();
         m_size = bytes.size();
         bytes.resize((m_size + EncryptionChunk - 1) / EncryptionChunk * EncryptionChunk, 0);

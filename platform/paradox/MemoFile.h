@@ -6,6 +6,7 @@
 // Usage: MemoFile mb(path, std::nullopt, key); auto data = mb.blob(offsetIndex, length);
 #pragma once
 
+#include "platform/paradox/ByteBuffer.h"
 #include "platform/paradox/Encryption.h"
 
 #include <cstdint>
@@ -22,9 +23,7 @@ class MemoFile
 public:
     // bytes: the file's contents, or nullopt to read them from path when first needed.
     // key: set when the table is protected; the whole file is then decrypted on first use.
-    MemoFile(std::filesystem::path path,
-             std::optional<std::vector<std::uint8_t>> bytes,
-             std::optional<EncryptionKey> key);
+    MemoFile(std::filesystem::path path, std::optional<ByteBuffer> bytes, std::optional<EncryptionKey> key);
 
     const std::filesystem::path& path() const { return m_path; }
 
@@ -40,8 +39,8 @@ private:
     std::filesystem::path m_path;
     std::optional<EncryptionKey> m_key;
     mutable std::once_flag m_loaded;
-    mutable std::optional<std::vector<std::uint8_t>> m_given; // bytes handed in, until loaded
-    mutable std::vector<std::uint8_t> m_bytes; // padded to whole 256-byte chunks
+    mutable std::optional<ByteBuffer> m_given; // bytes handed in, until loaded
+    mutable ByteBuffer m_bytes; // padded to whole 256-byte chunks
     mutable std::size_t m_size = 0; // bytes the file really holds
 };
 

@@ -68,7 +68,7 @@ ParadoxTable::~ParadoxTable() = default;
 
 std::shared_ptr<const ParadoxTable> ParadoxTable::open(const std::filesystem::path& dbFile, std::string_view password)
 {
-    auto db = readFileBytes(dbFile);
+    auto db = readFileBuffer(dbFile);
     ParadoxTableLoader::MemoSource memo;
     memo.path = memoPathFor(dbFile);
     // Only tables with blob fields need their memo file, which is read when a value needs it.
@@ -93,8 +93,12 @@ std::shared_ptr<const ParadoxTable> ParadoxTable::openFromBytes(const std::files
                                                                 std::optional<std::vector<std::uint8_t>> mb,
                                                                 std::string_view password)
 {
-    return ParadoxTableLoader::load(
-        nameForErrors, std::move(db), { memoPathFor(nameForErrors), std::move(mb) }, password);
+    ParadoxTableLoader::MemoSource memo;
+    memo.path = memoPathFor(nameForErrors);
+    if (mb) {
+        memo.bytes.emplace(mb->begin(), mb->end());
+    }
+    return ParadoxTableLoader::load(nameForErrors, ByteBuffer(db.begin(), db.end()), std::move(memo), password);
 }
 
 TableHeader ParadoxTable::readHeader(const std::filesystem::path& file)

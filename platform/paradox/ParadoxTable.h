@@ -7,6 +7,7 @@
 //   for (std::size_t r = 0; r < t->recordCount(); ++r) use(t->value(r, 1).toText());
 #pragma once
 
+#include "platform/paradox/ByteBuffer.h"
 #include "platform/paradox/TableHeader.h"
 #include "platform/paradox/Value.h"
 
@@ -73,13 +74,12 @@ private:
     friend class ParadoxTableLoader;
 
     // The bytes of a blob field (from its leader or the .MB), nullopt when it is empty.
-    std::optional<std::span<const std::uint8_t>> blobData(std::size_t row,
-                                                          const FieldDef& f,
-                                                          const std::uint8_t* p) const;
+    std::optional<std::span<const std::uint8_t>>
+    blobData(std::size_t row, const FieldDef& f, const std::uint8_t* p) const;
 
     std::filesystem::path m_path;
     TableHeader m_header;
-    std::vector<std::uint8_t> m_bytes; // the whole file, data blocks decrypted in place
+    ByteBuffer m_bytes; // the whole file, data blocks decrypted in place
     std::vector<const std::uint8_t*> m_records; // into m_bytes, file order
     std::unique_ptr<MemoFile> m_memo;
     std::filesystem::path m_memoPath; // where the .MB was looked for (for errors)

@@ -30,10 +30,8 @@ bool ParadoxTableLoader::hasBlobFields(const TableHeader& header)
     });
 }
 
-std::shared_ptr<const ParadoxTable> ParadoxTableLoader::load(const std::filesystem::path& dbPath,
-                                                             std::vector<std::uint8_t> db,
-                                                             MemoSource memo,
-                                                             std::string_view password)
+std::shared_ptr<const ParadoxTable>
+ParadoxTableLoader::load(const std::filesystem::path& dbPath, ByteBuffer db, MemoSource memo, std::string_view password)
 {
     std::shared_ptr<ParadoxTable> table(new ParadoxTable());
     table->m_path = dbPath;

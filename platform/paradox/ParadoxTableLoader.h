@@ -25,12 +25,12 @@ public:
     struct MemoSource
     {
         std::filesystem::path path; // names it in messages (or where it was looked for)
-        std::optional<std::vector<std::uint8_t>> bytes; // given bytes
+        std::optional<ByteBuffer> bytes; // given bytes
         bool onDisk = false; // read from path on first use
     };
 
     static std::shared_ptr<const ParadoxTable>
-    load(const std::filesystem::path& dbPath, std::vector<std::uint8_t> db, MemoSource memo, std::string_view password);
+    load(const std::filesystem::path& dbPath, ByteBuffer db, MemoSource memo, std::string_view password);
 
     // True when the table has a field whose data lives in the .MB.
     static bool hasBlobFields(const TableHeader& header);

@@ -46,6 +46,18 @@ namespace {
 
 constexpr qint64 maxLayoutBytes = 4 * 1024 * 1024;
 constexpr int maxDepth = 64;
+// Bounds beyond any screen are faults of the file (and would ask for huge paint buffers).
+constexpr int maxPixels = 10000;
+
+int pixels(const QJsonValue& value, const std::string& where, int lowest)
+{
+    const int n = LayoutValues::integer(value, where);
+    if (n < lowest || n > maxPixels) {
+        throw LayoutError(where + ": " + std::to_string(n) + " pixels is out of range (" + std::to_string(lowest)
+                          + " to " + std::to_string(maxPixels) + ")");
+    }
+    return n;
+}
 
 enum class Kind { Visual, Container, Page, Menu, MenuItem, NonVisual };
 
@@ -231,17 +243,17 @@ void LayoutLoader::readForm(const QJsonObject& root)
             m_form.setBorderIcons(
                 icons.contains("biSystemMenu"), icons.contains("biMinimize"), icons.contains("biMaximize"));
         } else if (key == "Width") {
-            width = LayoutValues::integer(v, at);
+            width = pixels(v, at, 0);
         } else if (key == "Height") {
-            height = LayoutValues::integer(v, at);
+            height = pixels(v, at, 0);
         } else if (key == "ClientWidth") {
-            clientWidth = LayoutValues::integer(v, at);
+            clientWidth = pixels(v, at, 0);
         } else if (key == "ClientHeight") {
-            clientHeight = LayoutValues::integer(v, at);
+            clientHeight = pixels(v, at, 0);
         } else if (key == "Left") {
-            left = LayoutValues::integer(v, at);
+            left = pixels(v, at, -maxPixels);
         } else if (key == "Top") {
-            top = LayoutValues::integer(v, at);
+            top = pixels(v, at, -maxPixels);
         } else if (key == "Position") {
             m_form.setPosition(static_cast<TPosition>(LayoutValues::choice(v, { "poDesigned", "poScreenCenter" }, at)));
         } else if (key == "Color") {
@@ -464,7 +476,8 @@ QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QO
         bool sized = false;
         auto readBound = [&](const char* key, int& target) {
             if (json.contains(QLatin1String(key))) {
-                target = LayoutValues::integer(json.value(QLatin1String(key)), where(label, key));
+                const bool size = key[0] == 'W' || key[0] == 'H';
+                target = pixels(json.value(QLatin1String(key)), where(label, key), size ? 0 : -maxPixels);
                 sized = true;
             }
         };
@@ -472,9 +485,6 @@ QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QO
         readBound("Top", t);
         readBound("Width", w);
         readBound("Height", h);
-        if (w < 0 || h < 0) {
-            fail(label, "Width", "negative size");
-        }
         if (sized) {
             control->SetBounds(l, t, w, h);
         }

@@ -26,10 +26,18 @@ void TDBMemo::SetWordWrap(bool on)
     setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
+QString TDBMemo::displayText(const QString& value)
+{
+    QString text = value;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 void TDBMemo::refresh()
 {
     setReadOnly(!m_link.canEdit());
-    const QString value = m_link.text();
+    const QString value = displayText(m_link.text());
     if (value != toPlainText()) {
         setPlainText(value);
     }

@@ -25,6 +25,9 @@ public:
     TScrollStyle ScrollBars() const { return m_scrollBars; }
     void SetScrollBars(TScrollStyle style);
     void SetWordWrap(bool on);
+    // A field's text as the memo shows it: line breaks written as CR LF or a lone CR become
+    // line feeds.
+    static QString displayText(const QString& value);
 
 private:
     void refresh();

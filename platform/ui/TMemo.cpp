@@ -12,7 +12,9 @@ TMemo::TMemo(QWidget* parent)
     SetScrollBars(TScrollStyle::ssNone);
     SetWordWrap(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_fromCode) {
+        if (m_fromCode) {
+            m_changedByCode = true; // reported by SetText, outside Qt's signal
+        } else {
             TApplication::guard(OnChange, this);
         }
     });
@@ -24,8 +26,12 @@ void TMemo::SetText(const QString& text)
         return;
     }
     m_fromCode = true;
+    m_changedByCode = false;
     setPlainText(text);
     m_fromCode = false;
+    if (m_changedByCode && OnChange) {
+        OnChange(this);
+    }
 }
 
 QStringList TMemo::Lines() const

@@ -1,4 +1,6 @@
-// TMemo: a multi-line edit with optional scroll bars and word wrap.
+// TMemo: a multi-line edit with optional scroll bars and word wrap. OnChange runs on every real
+// change of the text; from SetText directly (its exception reaches the caller), from the user
+// under the application's guard.
 // Usage: memo->SetLines({"first", "second"}); memo->SetScrollBars(TScrollStyle::ssVertical);
 #pragma once
 
@@ -35,6 +37,7 @@ private:
     TScrollStyle m_scrollBars = TScrollStyle::ssNone;
     bool m_wordWrap = true;
     bool m_fromCode = false;
+    bool m_changedByCode = false;
 };
 
 } // namespace qel::ui

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <functional>
 
 using namespace qel::data;
@@ -28,6 +30,7 @@ protected:
         Session().SetNetFileDir(dir.path().string());
         writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5" });
         addCatalogueIndexes(dir.path());
+        filesBefore = fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" });
         table.SetDatabaseName(dir.path().string());
         table.SetTableName("supplier.DB");
         table.SetIndexName("SupName");
@@ -36,11 +39,17 @@ protected:
             ++scrolls;
         };
     }
-    void TearDown() override { Session().RemoveAllPasswords(); }
+    void TearDown() override
+    {
+        // Reading never writes: every catalogue file is as it was after the fixture was made.
+        EXPECT_EQ(fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" }), filesBefore);
+        Session().RemoveAllPasswords();
+    }
 
     std::string current() const { return table.FieldByName("Name")->AsString(); }
 
     TempDir dir;
+    std::map<std::string, std::string> filesBefore;
     TTable table;
     int scrolls = 0;
 };

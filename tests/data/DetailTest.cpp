@@ -27,6 +27,7 @@ protected:
         Session().SetNetFileDir(dir.path().string());
         writeCatalogue(dir.path(), data, { .password = "amber5" });
         addCatalogueIndexes(dir.path());
+        filesBefore = fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" });
         for (auto* t : { &material, &links, &synonyms, &supplier, &links2 }) {
             t->SetDatabaseName(dir.path().string());
         }
@@ -48,7 +49,12 @@ protected:
         links2.SetMasterSource(&sourceSupplier);
         links2.SetMasterFields("ID");
     }
-    void TearDown() override { Session().RemoveAllPasswords(); }
+    void TearDown() override
+    {
+        // Reading never writes: every catalogue file is as it was after the fixture was made.
+        EXPECT_EQ(fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" }), filesBefore);
+        Session().RemoveAllPasswords();
+    }
 
     // The links of a perfume as the fixture holds them, by SupplierID.
     std::vector<std::string> expectedLinks(int materialId) const
@@ -72,6 +78,7 @@ protected:
     }
 
     TempDir dir;
+    std::map<std::string, std::string> filesBefore;
     CatalogueData data = smallCatalogue();
     TTable material, links, synonyms, supplier, links2;
     TDataSource sourceMaterial, sourceSupplier;

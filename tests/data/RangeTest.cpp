@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace qel::data;
 using namespace qel::data::testing;
 
@@ -23,8 +25,14 @@ protected:
         Session().SetNetFileDir(dir.path().string());
         writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5" });
         addCatalogueIndexes(dir.path());
+        filesBefore = fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" });
     }
-    void TearDown() override { Session().RemoveAllPasswords(); }
+    void TearDown() override
+    {
+        // Reading never writes: every catalogue file is as it was after the fixture was made.
+        EXPECT_EQ(fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" }), filesBefore);
+        Session().RemoveAllPasswords();
+    }
 
     std::unique_ptr<TTable> open(const std::string& name, const std::string& index)
     {
@@ -48,6 +56,7 @@ protected:
     }
 
     TempDir dir;
+    std::map<std::string, std::string> filesBefore;
     int scrolls = 0;
 };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace qel::data;
 using namespace qel::data::testing;
 
@@ -28,8 +30,14 @@ protected:
         data.suppliers.push_back({ 15, "Azur " + std::string(55, 'z'), "", "", "", "" });
         writeCatalogue(dir.path(), data, { .password = "amber5" });
         addCatalogueIndexes(dir.path());
+        filesBefore = fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" });
     }
-    void TearDown() override { Session().RemoveAllPasswords(); }
+    void TearDown() override
+    {
+        // Reading never writes: every catalogue file is as it was after the fixture was made.
+        EXPECT_EQ(fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" }), filesBefore);
+        Session().RemoveAllPasswords();
+    }
 
     std::unique_ptr<TTable> open(const std::string& name, const std::string& index)
     {
@@ -44,6 +52,7 @@ protected:
     }
 
     TempDir dir;
+    std::map<std::string, std::string> filesBefore;
     int scrolls = 0;
 };
 

@@ -585,11 +585,11 @@ TEST(SqlCollation, LanguageOrderFoldsCaseAndAccents)
     using qel::paradox::FieldType;
     using qel::paradox::Value;
     TempDir dir;
-    qel::paradox::TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 20 } };
-    spec.keyFieldCount = 1;
-    spec.sortOrder = 0x4C;
-    spec.sortOrderName = "ANSIINTL";
+    qel::paradox::TableSpec layout;
+    layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 20 } };
+    layout.keyFieldCount = 1;
+    layout.sortOrder = 0x4C;
+    layout.sortOrderName = "ANSIINTL";
     const std::vector<std::string> names = { "b",
                                              "Zed",
                                              "apple",
@@ -604,7 +604,7 @@ TEST(SqlCollation, LanguageOrderFoldsCaseAndAccents)
     for (std::size_t i = 0; i < names.size(); ++i) {
         records.push_back({ Value(FieldType::Long, std::int64_t(i + 1)), Value(FieldType::Alpha, names[i]) });
     }
-    qel::paradox::writeTable(dir.path() / "WORDS.DB", spec, records);
+    qel::paradox::writeTable(dir.path() / "WORDS.DB", layout, records);
     TDatabase db;
     db.SetDatabaseName("SQLCOLLATION");
     db.Params() = { "Path=" + dir.path().string() };

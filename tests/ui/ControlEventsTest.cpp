@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TBitBtn.h"
 #include "platform/ui/TEdit.h"
+#include "platform/ui/TMemo.h"
 #include "platform/ui/TModalResult.h"
 #include "platform/ui/TTabPage.h"
 #include "platform/ui/TTabbedNotebook.h"
@@ -139,6 +140,23 @@ TEST_F(ControlEvents, ChangeHandlerErrorsReachCodeButNotQt)
     MessageBoxes::clearTestHook();
     EXPECT_EQ(edit->Text(), "xy");
     EXPECT_EQ(boxes, QStringList { "filter failed" });
+}
+
+TEST(MemoEvents, ChangeFromCodeAndFromTheUser)
+{
+    QTemporaryDir dir;
+    ProbeForm form(uitest::writeLayout(dir, "memo.json", R"({"Class": "TProbeForm", "Name": "M", "Components": [
+        {"Class": "TMemo", "Name": "Notes", "Left": 0, "Top": 0, "Width": 200, "Height": 60, "OnChange": "EditChange"}]})"));
+    auto* memo = form.component<TMemo>("Notes");
+    memo->SetLines({ "a", "b" });
+    memo->SetLines({ "a", "b" }); // the same text: nothing
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_C);
+    EXPECT_EQ(form.events, QStringList(2, "EditChange:Notes"));
+    memo->OnChange = [](QObject*) { throw std::runtime_error("no"); };
+    EXPECT_THROW(memo->SetText("x"), std::runtime_error);
 }
 
 const char* const dialogLayout = R"({"Class": "TProbeForm", "Name": "Dialog", "BorderStyle": "bsDialog",

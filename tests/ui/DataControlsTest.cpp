@@ -282,3 +282,25 @@ TEST_F(DataControls, ModelPassesQtModelChecksThroughOpenFilterAndClose)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemoText, LineBreaksOfTheFileShowAsLines)
+{
+    const struct
+    {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        { "first\r\nsecond", "first\nsecond" },
+        { "first\rsecond\r", "first\nsecond\n" },
+        { "first\nsecond", "first\nsecond" },
+        { "\r\n\r\n", "\n\n" },
+        { "one line", "one line" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TDBMemo::displayText(c.stored), QString(c.shown)) << c.stored;
+    }
+}
+
+} // namespace

@@ -34,7 +34,7 @@ const char* const frameLayout = R"({
   "Class": "TProbeForm", "Name": "Probe", "Caption": "QEL",
   "Width": 590, "Height": 451, "ClientWidth": 582, "ClientHeight": 405,
   "Position": "poScreenCenter", "Font": {"Name": "Arial", "Height": 11},
-  "Menu": "MainMenu", "OnCreate": "FormCreate",
+  "Menu": "MainMenu", "OnCreate": "FormCreate", "OnResize": "FormResize",
   "Components": [
     {"Class": "TPanel", "Name": "Toolbar", "Align": "alTop", "Height": 29,
      "BevelInner": "bvRaised", "BevelOuter": "bvLowered", "Caption": "",
@@ -145,7 +145,8 @@ TEST_F(FormLoading, FrameLayoutHasItsBoundsBeforeAndAfterShowing)
             EXPECT_EQ(boundsOf(form.component<TControl>(c.name)), c.bounds) << c.name;
         }
     }
-    EXPECT_EQ(form.events, QStringList { "FormCreate:Probe" });
+    EXPECT_EQ(form.events.first(), "FormCreate:Probe");
+    EXPECT_EQ(form.events.count("FormCreate:Probe"), 1);
 }
 
 TEST_F(FormLoading, OuterSizeModelHoldsWhenTheProgramResizes)
@@ -153,8 +154,15 @@ TEST_F(FormLoading, OuterSizeModelHoldsWhenTheProgramResizes)
     ProbeForm form(framePath());
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Loading the layout sized the window before OnCreate: no resize event ran then.
+    ASSERT_FALSE(form.events.isEmpty());
+    EXPECT_EQ(form.events.first(), "FormCreate:Probe");
+    form.events.clear();
     form.SetWidth(700);
     form.SetHeight(500);
+    EXPECT_EQ(form.events, QStringList({ "FormResize:Probe", "FormResize:Probe" }));
+    form.SetWidth(700); // no change of size, no event
+    EXPECT_EQ(form.events.size(), 2);
     EXPECT_EQ(form.Width(), 700);
     EXPECT_EQ(form.Height(), 500);
     EXPECT_EQ(form.ClientWidth(), 692);
@@ -259,8 +267,8 @@ TEST_F(FormLoading, MenuBarHasCaptionsShortcutsSeparatorsAndStates)
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_F1);
-    EXPECT_EQ(form.events,
-              QStringList({ "FormCreate:Probe", "ItemClick:About1", "ItemClick:ExitMenu", "ItemClick:Contents1" }));
+    EXPECT_EQ(form.events.filter("ItemClick"),
+              QStringList({ "ItemClick:About1", "ItemClick:ExitMenu", "ItemClick:Contents1" }));
 }
 
 // A dialog without title-bar icons, a frameless stay-on-top panel, and the default extents

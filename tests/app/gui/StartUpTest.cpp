@@ -243,7 +243,8 @@ TEST(StartUpTest, OtherFailureShowsTheInternalErrorAndResetsTheCursor)
     EXPECT_EQ(qel::ui::Screen.Cursor(), qel::ui::crDefault);
     ASSERT_NE(LogoDialog, nullptr);
     EXPECT_TRUE(LogoDialog->Visible());
-    // The failure came before the search dialog and the catalogue.
+    // The report forms come after the about box and before the search dialog and the catalogue.
+    EXPECT_NE(AboutBox, nullptr);
     EXPECT_EQ(SearchWindow, nullptr);
     EXPECT_FALSE(app.form()->MainData->Connected());
 }

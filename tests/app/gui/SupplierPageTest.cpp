@@ -22,11 +22,16 @@ using namespace qel::app::testing;
 
 namespace {
 
-// The small catalogue, plus a firm without links and a link to a perfume that does not exist.
+// A name that fills the 60-character name field: between "abe Essences" and "Acacia Verre".
+const std::string fullWidthName = "Ab" + std::string(58, 'x');
+
+// The small catalogue, plus a firm without links, one whose name fills its field, and a link
+// to a perfume that does not exist.
 HarnessOptions supplierCatalogue()
 {
     HarnessOptions o;
     o.catalogue->suppliers.push_back({ 15, "Zeta Solo", "5 Lane", "York", "England", "0190" });
+    o.catalogue->suppliers.push_back({ 16, fullWidthName, "6 Row", "Hull", "England", "0148" });
     o.catalogue->links.push_back({ 8, 14, "S" });
     return o;
 }
@@ -96,6 +101,33 @@ TEST_F(SupplierPageTest, EveryChangeRebuildsThePerfumes)
     f->EditSupplierName->SetText("");
     EXPECT_EQ(current(), "Aaron Flacons");
     EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatement("14"));
+}
+
+TEST_F(SupplierPageTest, SearchDoesNothingWhileSyncIsOffButStillRebuilds)
+{
+    const std::string before = current();
+    ASSERT_NE(before, "Abc Maison");
+    f->qrySupLink->Close();
+    f->qrySupLink->SQL().Clear();
+    f->SyncEnabled = false;
+    f->EditSupplierName->SetText("ab");
+    f->SyncEnabled = true;
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatement(currentId()));
+}
+
+TEST_F(SupplierPageTest, OverlongSearchTextIsCutToTheNameField)
+{
+    ASSERT_EQ(f->TableSupplierName->FieldByName("Name")->Size(), 60);
+    f->EditSupplierName->SetText(QString::fromStdString(fullWidthName));
+    EXPECT_EQ(current(), fullWidthName) << "exact";
+    f->EditSupplierName->SetText(QString::fromStdString(fullWidthName.substr(0, 50)));
+    EXPECT_EQ(current(), fullWidthName) << "prefix";
+    // Cut to 60 characters the text is that firm's name; whole, it would sort after it.
+    f->EditSupplierName->SetText(QString::fromStdString(fullWidthName + "zzz"));
+    EXPECT_EQ(current(), fullWidthName);
+    f->EditSupplierName->SetText(QString::fromStdString(fullWidthName.substr(0, 59) + "y"));
+    EXPECT_EQ(current(), "Acacia Verre");
 }
 
 TEST_F(SupplierPageTest, PerfumesListBrandsFirstWithOnlyNameAndLetterSeen)

@@ -19,6 +19,7 @@ public:
     {
         setFormClassName("TProbeForm");
         handlers<ProbeForm>({ { "FormCreate", &ProbeForm::FormCreate },
+                              { "FormResize", &ProbeForm::FormResize },
                               { "ButtonClick", &ProbeForm::ButtonClick },
                               { "PagesClick", &ProbeForm::PagesClick },
                               { "EditChange", &ProbeForm::EditChange },
@@ -34,6 +35,7 @@ public:
     }
 
     void FormCreate(QObject* sender) { record("FormCreate", sender); }
+    void FormResize(QObject* sender) { record("FormResize", sender); }
     void ButtonClick(QObject* sender) { record("ButtonClick", sender); }
     void PagesClick(QObject* sender) { record("PagesClick", sender); }
     void EditChange(QObject* sender) { record("EditChange", sender); }

@@ -1,0 +1,55 @@
+// IndexKey: the byte code of keys.
+#include "platform/data/IndexKey.h"
+
+#include <bit>
+#include <cstdint>
+#include <string_view>
+
+namespace qel::data {
+
+void Key::encode(const KeyPart& part, std::string& out)
+{
+    switch (part.kind) {
+    case KeyPart::Kind::Null:
+        out.push_back('\x00');
+        return;
+    case KeyPart::Kind::Number: {
+        out.push_back('\x01');
+        // Order-preserving image of the double: flip the sign bit of positives, every bit of
+        // negatives; -0 and +0 meet as one value.
+        std::uint64_t bits = std::bit_cast<std::uint64_t>(part.number + 0.0);
+        bits = (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<char>((bits >> shift) & 0xFF));
+        }
+        return;
+    }
+    case KeyPart::Kind::Text: {
+        out.push_back('\x02');
+        std::string_view rest = part.text;
+        for (auto zero = rest.find('\0'); zero != std::string_view::npos; zero = rest.find('\0')) {
+            out.append(rest.substr(0, zero));
+            out.append("\x00\x01", 2);
+            rest.remove_prefix(zero + 1);
+        }
+        out.append(rest);
+        out.append("\x00\x00", 2);
+        return;
+    }
+    }
+}
+
+Key::Key(std::initializer_list<KeyPart> parts)
+{
+    for (const auto& p : parts) {
+        push_back(p);
+    }
+}
+
+void Key::push_back(const KeyPart& part)
+{
+    encode(part, m_bytes);
+    ++m_fields;
+}
+
+} // namespace qel::data

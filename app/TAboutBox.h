@@ -3,9 +3,6 @@
 // Usage: AboutBox->ShowModal();
 #pragma once
 
-// TForm.h reads the menu class inline, so the menu header comes first.
-#include "platform/ui/TMainMenu.h"
-
 #include "platform/ui/TForm.h"
 
 namespace qel::ui {

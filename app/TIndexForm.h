@@ -5,9 +5,6 @@
 // Usage: createWindow(IndexForm); IndexForm->Show(); IndexForm->RebuildIndexes(); IndexForm->Hide();
 #pragma once
 
-// TForm.h reads the menu class inline, so the menu header comes first.
-#include "platform/ui/TMainMenu.h"
-
 #include "platform/ui/TForm.h"
 
 #include <filesystem>

@@ -4,9 +4,6 @@
 // Usage: createWindow(LogoDialog); LogoDialog->Show(); LogoDialog->Update();
 #pragma once
 
-// TForm.h reads the menu class inline, so the menu header comes first.
-#include "platform/ui/TMainMenu.h"
-
 #include "platform/ui/TForm.h"
 
 namespace qel::ui {

@@ -6,9 +6,6 @@
 // Usage: createWindow(MainForm); if (StartUp()) Application.Run();
 #pragma once
 
-// TForm.h reads the menu class inline, so the menu header comes first.
-#include "platform/ui/TMainMenu.h"
-
 #include "app/ShortString.h"
 #include "platform/ui/TForm.h"
 

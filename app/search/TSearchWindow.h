@@ -6,9 +6,6 @@
 #pragma once
 
 #include "app/search/CriteriaStatement.h"
-// TForm.h reads the menu class inline, so the menu header comes first.
-#include "platform/ui/TMainMenu.h"
-
 #include "platform/ui/TForm.h"
 
 #include <cstdint>

@@ -144,6 +144,17 @@ void appendMultiByte(std::string& out, const std::string& charset, const std::ui
 
 } // namespace
 
+namespace {
+
+bool eightAscii(const std::uint8_t* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+} // namespace
+
 void CodePageDecoder::append(std::string& out, const std::uint8_t* p, std::size_t n) const
 {
     if (m_table->multiByte) {
@@ -151,36 +162,43 @@ void CodePageDecoder::append(std::string& out, const std::uint8_t* p, std::size_
         return;
     }
     const auto& entries = m_table->entries;
-    if (m_table->asciiIdentity) {
-        std::size_t i = 0;
-        while (i < n) {
-            // Copy runs of plain ASCII in one go.
+    const bool ascii = m_table->asciiIdentity;
+    // First the length of the UTF-8 text, so that it is written in place in one go.
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (ascii && i + 8 <= n && eightAscii(p + i)) {
+            total += 8;
+            i += 8;
+        } else {
+            total += entries[p[i]].length;
+            ++i;
+        }
+    }
+    const std::size_t old = out.size();
+    out.resize(old + total);
+    char* dst = out.data() + old;
+    for (std::size_t i = 0; i < n;) {
+        if (ascii) {
+            // Runs of plain ASCII are copied as they stand.
             std::size_t j = i;
-            // Eight bytes at a time while none has its top bit set.
-            while (j + 8 <= n) {
-                std::uint64_t word;
-                std::memcpy(&word, p + j, sizeof word);
-                if ((word & 0x8080808080808080ull) != 0) {
-                    break;
-                }
+            while (j + 8 <= n && eightAscii(p + j)) {
                 j += 8;
             }
             while (j < n && p[j] < 0x80) {
                 ++j;
             }
-            out.append(reinterpret_cast<const char*>(p + i), j - i);
-            if (j < n) {
-                const auto& e = entries[p[j]];
-                out.append(e.bytes, e.length);
-                ++j;
-            }
+            std::memcpy(dst, p + i, j - i);
+            dst += j - i;
             i = j;
+            if (i == n) {
+                break;
+            }
         }
-        return;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
         const auto& e = entries[p[i]];
-        out.append(e.bytes, e.length);
+        for (std::uint8_t k = 0; k < e.length; ++k) {
+            *dst++ = e.bytes[k];
+        }
+        ++i;
     }
 }
 

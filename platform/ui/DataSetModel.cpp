@@ -165,6 +165,11 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         }();
         return marker;
     }
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+        // Titles start at the left edge, as in the desktop grids users know: a centred title
+        // of a column far wider than the grid would sit out of sight.
+        return QVariant(static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }

@@ -1,6 +1,7 @@
 // Orders built from a table's records for each kind of index: numbers (negative, zero, blank)
 // as numbers, text with and without regard to case, descending, ties in primary order; and
 // seeks and ranges over those orders.
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "platform/paradox/TableWriter.h"
@@ -109,6 +110,40 @@ TEST_F(TableOrderTest, SeeksAndRangesOverNumbersAndBlanks)
     EXPECT_EQ(table.FieldByName("N")->AsInteger(), 5);
     table.FindNearest({ "aa" }); // after "ab" in descending order: "a"
     EXPECT_EQ(table.FieldByName("N")->AsInteger(), 3);
+}
+
+TEST_F(TableOrderTest, FieldsReadAsTextAndAsIntegers)
+{
+    table.Open();
+    struct Case
+    {
+        int n;
+        const char* vText;
+        int vInteger;
+        bool vNull;
+    };
+    const Case cases[] = {
+        { 1, "2.5", 3, false },
+        { 2, "-1", -1, false },
+        { 3, "", 0, true },
+        { 4, "0", 0, false },
+        { 6, nullptr, 1000000000, false },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(table.FindKey({ std::to_string(c.n) })) << c.n;
+        TField* v = table.FieldByName("v");
+        if (c.vText) { // the text form of large numbers is the reader's
+            EXPECT_EQ(v->AsString(), c.vText) << c.n;
+        }
+        EXPECT_EQ(v->AsInteger(), c.vInteger) << c.n;
+        EXPECT_EQ(v->IsNull(), c.vNull) << c.n;
+        EXPECT_EQ(table.FieldByName("N")->AsInteger(), c.n);
+    }
+    table.FindKey({ "1" });
+    EXPECT_THROW(table.FieldByName("T")->AsInteger(), EDatabaseError) << "'b' is no number";
+    table.FindKey({ "4" });
+    EXPECT_TRUE(table.FieldByName("T")->IsNull());
+    EXPECT_EQ(table.FieldByName("T")->AsInteger(), 0) << "empty reads as 0";
 }
 
 } // namespace

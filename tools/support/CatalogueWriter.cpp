@@ -46,6 +46,10 @@ TableSpec catalogueTableSpec(const std::string& fileName)
 {
     TableSpec spec;
     spec.tableName = fileName;
+    // The Windows international order: names sort without regard to case and accents, so the
+    // perfume list reads "ambre nuit, Ambre Nuit, Brume, ..., Été Doré" rather than capitals first.
+    spec.sortOrder = 0x62;
+    spec.sortOrderName = "ANSIINTL";
     if (fileName == "MATERIAL.DB") {
         spec.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
                         { "Type", FieldType::Alpha, 40 },      { "Odour", FieldType::Memo, 40 },

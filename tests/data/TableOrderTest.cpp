@@ -146,4 +146,48 @@ TEST_F(TableOrderTest, FieldsReadAsTextAndAsIntegers)
     EXPECT_EQ(table.FieldByName("T")->AsInteger(), 0) << "empty reads as 0";
 }
 
+// A table in a language sort order: accents and case count only after the base letters.
+TEST(TableLanguageOrder, TextSortsByBaseLettersFirst)
+{
+    TempDir dir;
+    Session().SetNetFileDir(dir.path().string());
+    qel::paradox::TableSpec spec;
+    spec.fields = { { "N", FieldType::Long, 4 }, { "T", FieldType::Alpha, 20 } };
+    spec.keyFieldCount = 1;
+    spec.sortOrder = 0x62;
+    spec.sortOrderName = "ANSIINTL";
+    std::vector<std::vector<Value>> rows;
+    const char* texts[] = { "\xC3\x89t\xC3\xA9", "ete", "Eu", "Ez", "ea", "ETE", "Zoe", "\xC3\xA9te" };
+    for (int i = 0; i < 8; ++i) {
+        rows.push_back(
+            { Value(FieldType::Long, std::int64_t { i + 1 }), Value(FieldType::Alpha, std::string(texts[i])) });
+    }
+    qel::paradox::writeTable(dir.path() / "WORDS.DB", spec, rows);
+    TTable t;
+    t.SetDatabaseName(dir.path().string());
+    t.SetTableName("words");
+    t.AddIndex("nocase", "T", { TIndexOption::ixCaseInsensitive });
+    t.AddIndex("T", "T", {});
+    t.SetIndexName("nocase");
+    t.Open();
+    auto order = [&] {
+        std::vector<int> out;
+        for (t.First(); !t.Eof(); t.Next()) {
+            out.push_back(t.FieldByName("N")->AsInteger());
+        }
+        return out;
+    };
+    // ea; ete = ETE (a tie: key order); éte before Été (the accent of the last letter); Eu; Ez; Zoe.
+    EXPECT_EQ(order(), (std::vector<int> { 5, 2, 6, 8, 1, 3, 4, 7 }));
+    t.FindNearest({ "ETF" });
+    EXPECT_EQ(t.FieldByName("N")->AsInteger(), 3) << "past every ete: Eu";
+    EXPECT_TRUE(t.FindKey({ "\xC3\xA9T\xC3\x89" }));
+    EXPECT_EQ(t.FieldByName("N")->AsInteger(), 1);
+    t.FindNearest({ "e" });
+    EXPECT_EQ(t.FieldByName("N")->AsInteger(), 5);
+    // Telling capitals apart, the ties break by case: capitals first in byte order.
+    t.SetIndexName("T");
+    EXPECT_EQ(order(), (std::vector<int> { 5, 6, 2, 8, 1, 3, 4, 7 }));
+}
+
 } // namespace

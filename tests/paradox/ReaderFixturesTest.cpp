@@ -224,3 +224,31 @@ TEST(ReaderFixtures, ALastBlockCutShortReadsAsZeros)
         }
     }
 }
+
+TEST(ReaderFixtures, LargeProtectedTablesAndMemoFilesDecryptInPieces)
+{
+    // Enough blocks and memo bytes for the decryption to be split across threads.
+    const std::vector<fx::Field> fields = { { FieldType::Long, 4, "Id" }, { FieldType::Blob, 10, "Data" } };
+    fx::MemoBuilder mb;
+    fx::ByteVec big(3 << 20);
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+    }
+    const std::uint32_t ref = mb.addSingle(big);
+    std::vector<fx::ByteVec> records;
+    for (int i = 0; i < 600; ++i) {
+        records.push_back(fx::concat({ fx::longField(i * 3),
+                                       i == 599 ? fx::blobField(10, {}, ref, static_cast<std::uint32_t>(big.size()))
+                                                : fx::blobField(10, {}, 0, 0) }));
+    }
+    fx::Options o;
+    o.password = "large";
+    o.blockKb = 1;
+    o.recordsPerBlock = 2;
+    const auto t = ParadoxTable::openFromBytes("L.DB", fx::buildTable(fields, records, o), mb.bytes("large"), "large");
+    ASSERT_EQ(t->recordCount(), 600u);
+    for (std::size_t r = 0; r < 600; ++r) {
+        ASSERT_EQ(t->integer(r, 0), static_cast<std::int64_t>(r * 3));
+    }
+    EXPECT_EQ(t->value(599, 1).toBytes(), big);
+}

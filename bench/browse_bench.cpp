@@ -1,0 +1,245 @@
+// browse_bench: how quickly the real main window follows the user while browsing a large
+// catalogue. Writes a synthetic catalogue (100,000 perfumes by default) with its nine indexes
+// into a temporary folder, starts the main window on it the way the program does (offscreen),
+// then times, over many repetitions:
+//   (a) a key press in the quick filter edit (typing a letter, then backspace, in turn) until the
+//       list, the perfume details and the brand and sales panes have followed and every pending
+//       event (the grid's repaint included) has been handled;
+//   (b) a click on the "next" button (then "prior", in turn) until the same.
+// Prints the median and the 90th percentile of each; the goal is one screen frame (16 ms).
+// Asserts nothing; it counts the steps where the panes did not follow, which should be none.
+// Usage: browse_bench [PERFUMES] [REPETITIONS]
+#include "app/AppWindows.h"
+#include "app/ProgramLocation.h"
+#include "app/StartUp.h"
+#include "app/TMainForm.h"
+#include "platform/data/TQuery.h"
+#include "platform/data/TSession.h"
+#include "platform/data/TTable.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TApplication.h"
+#include "platform/ui/TBitBtn.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TEdit.h"
+#include "tools/support/CatalogueWriter.h"
+#include "tools/support/SyntheticCatalogue.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace qel;
+
+namespace {
+
+const char* const Password = "bench3";
+
+struct IndexAddition
+{
+    const char* table;
+    const char* name;
+    const char* fields;
+    bool primary;
+};
+
+// The nine indexes the program's own rebuild adds, in its order.
+constexpr IndexAddition CatalogueIndexes[] = {
+    { "SUPPLIER.DB", "primary", "ID", true },
+    { "SUPPLIER.DB", "supname", "Name", false },
+    { "SYNON.DB", "primary", "MaterialID;Pos", true },
+    { "SYNON.DB", "linkmaterial", "MaterialID;Pos;SF", false },
+    { "MATSUPP.DB", "primary", "MaterialID;SupplierID", true },
+    { "MATSUPP.DB", "supplierlink", "SupplierID;MaterialID", false },
+    { "MATERIAL.DB", "primary", "ID", true },
+    { "MATERIAL.DB", "CASOrder", "ID", false },
+    { "MATERIAL.DB", "nameorder", "Name;ID", false },
+};
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double timeMs(const std::function<void()>& body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return msSince(start);
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+void printFigures(const char* what, const std::vector<double>& times)
+{
+    std::printf("  %-44s %8.2f  %8.2f  %8.2f\n",
+                what,
+                percentile(times, 0.5),
+                percentile(times, 0.9),
+                times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()));
+}
+
+std::string fieldText(data::TDataSet* dataSet, const char* field)
+{
+    return dataSet->Active() && dataSet->RecordCount() > 0 ? dataSet->FieldByName(field)->AsString() : std::string();
+}
+
+// True when the details and the panes show what the list's current perfume asks for.
+bool panesFollow(app::TMainForm* form)
+{
+    data::TQuery* list = form->qrySelect;
+    if (list->RecordCount() == 0) {
+        return true;
+    }
+    const std::string name = fieldText(list, "Name");
+    return form->DbMatName->text().toStdString() == name && fieldText(form->TableMaterial, "Name") == name
+        && form->dbeBrndSupName->text().toStdString() == fieldText(form->qryBrand, "Name")
+        && form->dbeSalesSupName->text().toStdString() == fieldText(form->qrySales, "Name");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int perfumes = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int repetitions = argc > 2 ? std::atoi(argv[2]) : 200;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+
+    std::string pattern = (fs::temp_directory_path() / "qel-browse-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path dir = pattern;
+    const fs::path catalogue = dir / "catalogue";
+    const fs::path program = dir / "program";
+    fs::create_directories(catalogue);
+    fs::create_directories(program);
+    int rc = 0;
+    int messages = 0;
+    try {
+        const auto data = tools::makeSyntheticCatalogue(perfumes);
+        const double writeMs = timeMs([&] {
+            tools::writeCatalogue(catalogue, data, Password);
+            data::Session().AddPassword(Password);
+            data::TTable table;
+            table.SetDatabaseName(catalogue.string());
+            for (const auto& index : CatalogueIndexes) {
+                table.SetTableName(index.table);
+                table.AddIndex(index.name,
+                               index.fields,
+                               index.primary ? data::TIndexOptions { data::TIndexOption::ixPrimary }
+                                             : data::TIndexOptions { data::TIndexOption::ixCaseInsensitive });
+            }
+        });
+        std::printf("catalogue: %d perfumes, %zu firms, %zu links; written with nine indexes in %.0f ms\n",
+                    perfumes,
+                    data.suppliers.size(),
+                    data.links.size(),
+                    writeMs);
+
+        // The program starts with a session of its own making, as it would on a new process.
+        data::Session().RemoveAllPasswords();
+        ::setenv("QEL_TABLE_PASSWORD", Password, 1);
+        std::ofstream(program / "qeldemo.INI", std::ios::binary) << "[Database]\nPath=" << catalogue.string() << "\n";
+        app::overrideProgramFilePath((program / "qeldemo").string());
+        ui::MessageBoxes::setTestHook([&](const ui::MessageBoxes::Record& record) {
+            ++messages;
+            std::fprintf(stderr, "message: %s\n", record.text.toStdString().c_str());
+            return 1;
+        });
+
+        bool started = false;
+        const double startMs = timeMs([&] {
+            ui::Application.SetTitle(app::ApplicationTitle);
+            app::createWindow(app::MainForm);
+            ui::Application.SetMainForm(app::MainForm);
+            started = app::StartUp();
+        });
+        if (!started) {
+            throw std::runtime_error("the main window did not start");
+        }
+        app::TMainForm* form = app::MainForm;
+        const double showMs = timeMs([&] {
+            form->show();
+            QApplication::processEvents();
+        });
+        std::printf(
+            "start-up %.0f ms, first show %.0f ms; %d rows listed\n", startMs, showMs, form->qrySelect->RecordCount());
+
+        // (a) the quick filter: a letter typed into the empty edit, then taken back.
+        const std::string letters = "mrsaceblodt";
+        std::vector<double> typed, erased;
+        int notFollowed = 0;
+        long long rowsSeen = 0;
+        for (int i = 0; i < repetitions; ++i) {
+            const bool typing = i % 2 == 0;
+            const char letter = letters[static_cast<std::size_t>(i / 2) % letters.size()];
+            const double ms = timeMs([&] {
+                if (typing) {
+                    QTest::keyClick(form->SearchField, letter);
+                } else {
+                    QTest::keyClick(form->SearchField, Qt::Key_Backspace);
+                }
+                QApplication::processEvents();
+            });
+            (typing ? typed : erased).push_back(ms);
+            rowsSeen += form->qrySelect->RecordCount();
+            notFollowed += panesFollow(form) ? 0 : 1;
+        }
+        std::vector<double> filterAll = typed;
+        filterAll.insert(filterAll.end(), erased.begin(), erased.end());
+
+        // (b) record moves: next, then prior, from a record in the middle of the list.
+        form->qrySelect->SetRecNo(form->qrySelect->RecordCount() / 2);
+        QApplication::processEvents();
+        std::vector<double> moves;
+        for (int i = 0; i < repetitions; ++i) {
+            ui::TBitBtn* button = i % 2 == 0 ? form->NextButton : form->PriorButton;
+            moves.push_back(timeMs([&] {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+            }));
+            notFollowed += panesFollow(form) ? 0 : 1;
+        }
+
+        std::printf("\nbrowsing (ms), %d repetitions            median       p90       max   goal < 16\n", repetitions);
+        printFigures("quick filter key press (all)", filterAll);
+        printFigures("  typing a letter", typed);
+        printFigures("  backspace to the whole list", erased);
+        printFigures("next / prior click", moves);
+        std::printf("  mean rows listed while filtering: %lld; steps where the panes lagged: %d; messages: %d\n",
+                    repetitions ? rowsSeen / repetitions : 0,
+                    notFollowed,
+                    messages);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "browse_bench: %s\n", e.what());
+        rc = 1;
+    }
+    app::releaseWindows();
+    ui::MessageBoxes::clearTestHook();
+    ui::Application.SetMainForm(nullptr);
+    app::overrideProgramFilePath(std::nullopt);
+    data::Session().RemoveAllPasswords();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return rc;
+}

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -84,8 +85,19 @@ int compareIntl(std::string_view a, std::string_view b)
 {
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-    std::size_t i = 0;
-    std::size_t j = 0;
+    // Identical leading bytes weigh the same; skip them, then step back to just after the
+    // last ASCII byte so that decoding resumes where it would have stood (an ASCII byte is
+    // never part of a longer sequence). Texts in a sorted list mostly share a long prefix.
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t same = 0;
+    while (same < shorter && pa[same] == pb[same]) {
+        ++same;
+    }
+    while (same > 0 && pa[same - 1] >= 0x80) {
+        --same;
+    }
+    std::size_t i = same;
+    std::size_t j = same;
     while (i < a.size() && j < b.size()) {
         // Plain ASCII letters and digits are the common case; skip decoding for them.
         char32_t x;

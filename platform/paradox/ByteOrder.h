@@ -1,6 +1,7 @@
-// ByteOrder: unaligned little- and big-endian reads over raw file bytes.
-// Control structures of Paradox files are little-endian; field data is big-endian.
-// Usage: std::uint16_t n = readLe16(bytes + 0x21);
+// ByteOrder: unaligned little- and big-endian reads over raw file bytes, and the little-endian
+// writes of the file writers. Control structures of Paradox files are little-endian; field data
+// is big-endian.
+// Usage: std::uint16_t n = readLe16(bytes + 0x21); putLe16(bytes + 0x21, n);
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,19 @@ inline std::uint64_t readBe(const std::uint8_t* p, unsigned n)
         v = (v << 8) | p[i];
     }
     return v;
+}
+
+// Stores the low 16 (putLe16) or 32 (putLe32) bits of v little-endian at p.
+inline void putLe16(std::uint8_t* p, std::uint32_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline void putLe32(std::uint8_t* p, std::uint32_t v)
+{
+    putLe16(p, v);
+    putLe16(p + 2, v >> 16);
 }
 
 } // namespace qel::paradox

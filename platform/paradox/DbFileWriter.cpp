@@ -2,6 +2,7 @@
 #include "platform/paradox/DbFileWriter.h"
 
 #include "platform/paradox/AtomicFile.h"
+#include "platform/paradox/ByteOrder.h"
 #include "platform/paradox/CodePageEncoder.h"
 #include "platform/paradox/Encryption.h"
 #include "platform/paradox/FieldEncoder.h"
@@ -16,18 +17,6 @@ namespace {
 
 constexpr std::uint32_t HeaderUnit = 2048;
 constexpr std::uint32_t EncryptionMarker = 0xFF00FF00; // 0x25 of every v4+ DB/X file
-
-void putLe16(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void putLe32(std::uint8_t* p, std::uint32_t v)
-{
-    putLe16(p, v);
-    putLe16(p + 2, v >> 16);
-}
 
 std::string encodeName(const std::filesystem::path& file, const CodePageEncoder& enc, const std::string& name)
 {

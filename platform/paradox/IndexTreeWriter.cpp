@@ -2,6 +2,7 @@
 #include "platform/paradox/IndexTreeWriter.h"
 
 #include "platform/paradox/AtomicFile.h"
+#include "platform/paradox/ByteOrder.h"
 #include "platform/paradox/DbFileWriter.h"
 #include "platform/paradox/Encryption.h"
 #include "platform/paradox/FieldEncoder.h"
@@ -18,18 +19,6 @@ constexpr std::uint32_t HeaderSize = 2048;
 constexpr std::uint32_t EntryTrailer = 6;
 // A count above this does not fit a short; the tree then records the largest it can.
 constexpr std::uint32_t MaxCount = 0x7FFF;
-
-void putLe16(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void putLe32(std::uint8_t* p, std::uint32_t v)
-{
-    putLe16(p, v);
-    putLe16(p + 2, v >> 16);
-}
 
 struct Entry
 {

@@ -1,6 +1,7 @@
 // MemoWriter: .MB layout (header block, type-3 sub-allocated blocks, type-2 single blocks).
 #include "platform/paradox/MemoWriter.h"
 
+#include "platform/paradox/ByteOrder.h"
 #include "platform/paradox/Encryption.h"
 #include "platform/paradox/ParadoxFormat.h"
 
@@ -31,18 +32,6 @@ constexpr std::uint8_t HeaderConstants[]
         0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xa1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00 };
 static_assert(sizeof(HeaderConstants) == 0x2D);
-
-void putLe16(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void putLe32(std::uint8_t* p, std::uint32_t v)
-{
-    putLe16(p, v);
-    putLe16(p + 2, v >> 16);
-}
 
 } // namespace
 

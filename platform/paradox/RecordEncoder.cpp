@@ -1,6 +1,7 @@
 // RecordEncoder: field-by-field encoding of Values into record bytes.
 #include "platform/paradox/RecordEncoder.h"
 
+#include "platform/paradox/ByteOrder.h"
 #include "platform/paradox/FieldEncoder.h"
 #include "platform/paradox/MemoWriter.h"
 #include "platform/paradox/ParadoxError.h"
@@ -12,18 +13,6 @@
 namespace qel::paradox {
 
 namespace {
-
-void putLe16(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void putLe32(std::uint8_t* p, std::uint32_t v)
-{
-    putLe16(p, v);
-    putLe16(p + 2, v >> 16);
-}
 
 bool isBlobType(FieldType t)
 {

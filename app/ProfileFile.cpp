@@ -1,6 +1,8 @@
 // ProfileFile: line-by-line scan of a profile file for one section and key.
 #include "app/ProfileFile.h"
 
+#include "platform/paradox/AsciiCase.h"
+
 #include <QFile>
 
 namespace qel::app {
@@ -21,24 +23,6 @@ std::string_view trimmed(std::string_view text)
         text.remove_suffix(1);
     }
     return text;
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // One pair of double quotes around the whole value is removed.
@@ -97,7 +81,7 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
                 = trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
             if (where == Where::Inside) {
                 where = Where::After; // only the first section of that name is read
-            } else if (equalNoCase(name, wantedSection)) {
+            } else if (paradox::equalsNoCase(name, wantedSection)) {
                 where = Where::Inside;
             }
             continue;
@@ -109,7 +93,7 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
         if (equals == std::string_view::npos) {
             continue;
         }
-        if (equalNoCase(trimmed(line.substr(0, equals)), wantedKey)) {
+        if (paradox::equalsNoCase(trimmed(line.substr(0, equals)), wantedKey)) {
             return std::string(unquoted(trimmed(line.substr(equals + 1))));
         }
     }

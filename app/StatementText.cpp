@@ -1,6 +1,8 @@
 // StatementText: case conversion, quote doubling and trimming for statement texts.
 #include "app/StatementText.h"
 
+#include "platform/paradox/AsciiCase.h"
+
 #include <charconv>
 #include <cstdint>
 
@@ -19,13 +21,7 @@ std::string asciiUpper(std::string_view text)
 
 std::string asciiLower(std::string_view text)
 {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return paradox::lowerAscii(text);
 }
 
 std::string doubledQuotes(std::string_view text)

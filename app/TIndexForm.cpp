@@ -4,6 +4,7 @@
 #include "app/TMainForm.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileLookup.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/SharingLock.h"
@@ -48,24 +49,6 @@ constexpr std::array<BuildStep, 9> buildList { {
 constexpr std::array<const char*, 4> masks { "*.px", "*.val", "*.x??", "*.y??" };
 constexpr std::array<const char*, 4> catalogueTables { "material", "supplier", "matsupp", "synon" };
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The extension pattern of a mask "*.x??" against an extension, '?' standing for one character.
 bool extensionMatches(std::string_view pattern, std::string_view extension)
 {
@@ -73,7 +56,7 @@ bool extensionMatches(std::string_view pattern, std::string_view extension)
         return false;
     }
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '?' && lower(pattern[i]) != lower(extension[i])) {
+        if (pattern[i] != '?' && paradox::lowerAscii(pattern[i]) != paradox::lowerAscii(extension[i])) {
             return false;
         }
     }
@@ -95,7 +78,7 @@ void deleteCatalogueIndexFiles(const std::filesystem::path& dir, const std::stri
         const std::string_view base = std::string_view(name).substr(0, dot);
         const std::string_view extension = std::string_view(name).substr(dot + 1);
         for (const char* table : catalogueTables) {
-            if (equalNoCase(base, table) && extensionMatches(pattern, extension)) {
+            if (paradox::equalsNoCase(base, table) && extensionMatches(pattern, extension)) {
                 doomed[table].push_back(entry.path());
             }
         }

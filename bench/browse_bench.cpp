@@ -26,6 +26,7 @@
 #include "tools/support/SyntheticCatalogue.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -114,6 +115,22 @@ bool panesFollow(app::TMainForm* form)
         && form->dbeSalesSupName->text().toStdString() == fieldText(form->qrySales, "Name");
 }
 
+// Counts the paint events a widget receives, to show that every step really repainted.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +202,9 @@ int main(int argc, char** argv)
         std::printf(
             "start-up %.0f ms, first show %.0f ms; %d rows listed\n", startMs, showMs, form->qrySelect->RecordCount());
 
+        PaintCounter gridPaints;
+        form->dbgPerfume->viewport()->installEventFilter(&gridPaints);
+
         // (a) the quick filter: a letter typed into the empty edit, then taken back.
         const std::string letters = "mrsaceblodt";
         std::vector<double> typed, erased;
@@ -230,6 +250,8 @@ int main(int argc, char** argv)
                     repetitions ? rowsSeen / repetitions : 0,
                     notFollowed,
                     messages);
+        std::printf("  perfume grid repaints: %d in %d steps\n", gridPaints.count, 2 * repetitions);
+        form->dbgPerfume->viewport()->removeEventFilter(&gridPaints);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "browse_bench: %s\n", e.what());
         rc = 1;

@@ -10,6 +10,7 @@
 // bad arguments.
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/TablePassword.h"
 #include "tools/support/CatalogueWriter.h"
@@ -64,16 +65,6 @@ void addCatalogueIndexes(const fs::path& directory, const std::string& password)
     }
 }
 
-std::string lowerAscii(std::string s)
-{
-    for (auto& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return s;
-}
-
 // Removes the index and validity files of the four tables from an earlier run, so that the
 // indexes added afterwards are the only ones (an old .XG0 would otherwise push a new index to
 // .XG1 and keep stale entries).
@@ -81,8 +72,8 @@ void removeOldIndexFiles(const fs::path& directory)
 {
     std::vector<fs::path> doomed;
     for (const auto& entry : fs::directory_iterator(directory)) {
-        const std::string stem = lowerAscii(entry.path().stem().string());
-        const std::string ext = lowerAscii(entry.path().extension().string());
+        const std::string stem = qel::paradox::lowerAscii(entry.path().stem().string());
+        const std::string ext = qel::paradox::lowerAscii(entry.path().extension().string());
         const bool ours = stem == "material" || stem == "supplier" || stem == "matsupp" || stem == "synon";
         const bool index = ext == ".px" || ext == ".val" || (ext.size() == 4 && (ext[1] == 'x' || ext[1] == 'y'));
         if (ours && index && entry.is_regular_file()) {

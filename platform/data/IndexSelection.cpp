@@ -2,20 +2,13 @@
 #include "platform/data/IndexSelection.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/paradox/AsciiCase.h"
 
 #include <algorithm>
 
 namespace qel::data {
 
 namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 } // namespace
 
@@ -60,7 +53,7 @@ std::optional<std::size_t> selectIndex(const std::vector<paradox::IndexDefinitio
 
     if (!indexName.empty()) {
         for (std::size_t i : order) {
-            if (equalNoCase(defs[i].name, indexName)) {
+            if (paradox::equalsNoCase(defs[i].name, indexName)) {
                 return i;
             }
         }

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <span>
@@ -92,7 +93,7 @@ int xDisconnect(sqlite3_vtab* base)
     return SQLITE_OK;
 }
 
-// Plans a scan.
+// Plans a scan. idxStr names the columns the statement reads (SQLite's colUsed, in hex).
 //   idxNum 0:   full scan in file order; argv is empty.
 //   idxNum k>0: equality search on column k-1, a whole-number column; argv[0] is the value.
 // The equality constraint is not omitted: SQLite checks it again, so a value that is no whole
@@ -122,6 +123,9 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
             break;
         }
         info->idxNum = idxNum;
+        // The columns the statement reads, so that the scan can decode them all at once.
+        info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
+        info->needToFreeIdxStr = info->idxStr != nullptr;
         info->estimatedCost = cost;
         info->estimatedRows = estimate;
         return SQLITE_OK;
@@ -182,7 +186,7 @@ bool wholeNumber(sqlite3_value* v, std::int64_t& out)
 }
 
 // Starts a scan as planned by xBestIndex and stands on its first row.
-int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv)
+int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc, sqlite3_value** argv)
 {
     auto* cursor = reinterpret_cast<PdxCursor*>(base);
     try {
@@ -192,6 +196,9 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite
         s.table = s.data->lock();
         if (!s.table) {
             return fail(base->pVtab, ("Table " + s.data->name() + " is no longer open").c_str());
+        }
+        if (idxStr) {
+            s.data->prepareTextColumns(*s.table, std::strtoull(idxStr, nullptr, 16));
         }
         s.pos = 0;
         s.useRows = false;

@@ -4,9 +4,13 @@
 #include "platform/paradox/ParadoxTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <exception>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace qel::data {
 
@@ -211,6 +215,55 @@ const ParadoxVirtualTableData::TextColumn& ParadoxVirtualTableData::textColumn(c
         slot = decodeColumn(table, column);
     }
     return *slot;
+}
+
+void ParadoxVirtualTableData::prepareTextColumns(const paradox::ParadoxTable& table, std::uint64_t columns)
+{
+    std::vector<int> missing;
+    for (int c = 0; c < columnCount(); ++c) {
+        const bool used = ((columns >> std::min(c, 63)) & 1U) != 0;
+        if (used && kind(c) == Kind::Text && !m_text[static_cast<std::size_t>(c)]) {
+            missing.push_back(c);
+        }
+    }
+    if (missing.size() < 2) {
+        return; // one column decodes on first use as well
+    }
+    std::vector<std::unique_ptr<TextColumn>> decoded(missing.size());
+    std::vector<std::exception_ptr> errors(missing.size());
+    std::atomic<std::size_t> nextJob { 0 };
+    // Each worker takes the next column still to do; the table is only read.
+    const auto work = [&] {
+        for (std::size_t k = nextJob++; k < missing.size(); k = nextJob++) {
+            try {
+                decoded[k] = decodeColumn(table, missing[k]);
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t hardware = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>({ hardware, 8, missing.size() }) - 1;
+    std::vector<std::thread> workers;
+    try {
+        for (std::size_t t = 0; t < helpers; ++t) {
+            workers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one do the rest.
+    }
+    work();
+    for (auto& w : workers) {
+        w.join();
+    }
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        if (errors[k]) {
+            std::rethrow_exception(errors[k]);
+        }
+    }
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        m_text[static_cast<std::size_t>(missing[k])] = std::move(decoded[k]);
+    }
 }
 
 bool ParadoxVirtualTableData::text(const paradox::ParadoxTable& table,

@@ -54,6 +54,12 @@ public:
     bool text(const paradox::ParadoxTable& table, std::size_t row, int column, std::string_view& out);
     std::vector<std::uint8_t> blob(const paradox::ParadoxTable& table, std::size_t row, int column) const;
 
+    // Decodes, side by side on a few threads, the text columns named in columns that are not
+    // decoded yet (bit c: column c; bit 63: also every column past it, as SQLite's colUsed
+    // marks them). A statement reading a whole large table would otherwise decode its columns
+    // one after the other on first use. Throws what decoding throws.
+    void prepareTextColumns(const paradox::ParadoxTable& table, std::uint64_t columns);
+
     // Rows whose integer column equals value, ascending. Integer columns only.
     std::span<const std::uint32_t> rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value);
 

@@ -5,6 +5,7 @@
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TSession.h"
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileLookup.h"
 #include "platform/paradox/IndexCatalog.h"
 #include "platform/paradox/ParadoxError.h"
@@ -19,16 +20,6 @@ namespace qel::data {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + 32);
-        }
-    }
-    return s;
-}
 
 } // namespace
 
@@ -110,7 +101,7 @@ fs::path TDatabase::Directory() const
         std::string key = line.substr(0, eq);
         key.erase(0, key.find_first_not_of(" \t"));
         key.erase(key.find_last_not_of(" \t") + 1);
-        if (lowerAscii(key) != "path") {
+        if (paradox::lowerAscii(key) != "path") {
             continue;
         }
         std::string dir = line.substr(eq + 1);

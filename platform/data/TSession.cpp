@@ -3,6 +3,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDatabase.h"
+#include "platform/paradox/AsciiCase.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,14 +11,6 @@
 namespace qel::data {
 
 namespace {
-
-bool equalNoCase(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 bool looksLikePath(const std::string& name)
 {
@@ -57,7 +50,7 @@ void TSession::RemoveAllPasswords()
 TDatabase* TSession::FindDatabase(const std::string& name) const
 {
     for (const auto& db : m_databases) {
-        if (db && !db->DatabaseName().empty() && equalNoCase(db->DatabaseName(), name)) {
+        if (db && !db->DatabaseName().empty() && paradox::equalsNoCase(db->DatabaseName(), name)) {
             return db.data();
         }
     }

@@ -11,6 +11,7 @@
 #include "platform/paradox/ParadoxTable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qel::data {
 
@@ -107,33 +108,24 @@ void TTable::SetExclusive(bool on)
 
 void TTable::SetIndexName(const std::string& name)
 {
-    const std::string oldName = m_indexName;
-    const std::string oldFields = m_indexFieldNames;
-    m_indexName = name;
-    m_indexFieldNames.clear();
-    if (Active()) {
-        try {
-            switchOrder();
-        } catch (...) {
-            m_indexName = oldName;
-            m_indexFieldNames = oldFields;
-            throw;
-        }
-    }
+    changeOrder(name, {});
 }
 
 void TTable::SetIndexFieldNames(const std::string& fields)
 {
-    const std::string oldName = m_indexName;
-    const std::string oldFields = m_indexFieldNames;
-    m_indexFieldNames = fields;
-    m_indexName.clear();
+    changeOrder({}, fields);
+}
+
+void TTable::changeOrder(std::string indexName, std::string indexFieldNames)
+{
+    std::string oldName = std::exchange(m_indexName, std::move(indexName));
+    std::string oldFields = std::exchange(m_indexFieldNames, std::move(indexFieldNames));
     if (Active()) {
         try {
             switchOrder();
         } catch (...) {
-            m_indexName = oldName;
-            m_indexFieldNames = oldFields;
+            m_indexName = std::move(oldName);
+            m_indexFieldNames = std::move(oldFields);
             throw;
         }
     }

@@ -132,6 +132,8 @@ private:
     std::string displayName() const; // the table name for messages
     void selectOrder(); // builds m_order from the names
     void switchOrder(); // after an index change on an open table
+    // Sets both order names; on an open table a failed switch restores the old pair and rethrows.
+    void changeOrder(std::string indexName, std::string indexFieldNames);
     void computeRows(); // applies master link and range to the order
     void masterChanged();
     Key keyOf(const KeyBuffer& buffer) const;

@@ -1,34 +1,12 @@
 // FileLookup: case-insensitive file lookup over one directory listing.
 #include "platform/paradox/FileLookup.h"
 
+#include "platform/paradox/AsciiCase.h"
+
 #include <string>
 #include <system_error>
 
 namespace qel::paradox {
-namespace {
-
-bool equalsAsciiNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 std::optional<std::filesystem::path> findFileNoCase(const std::filesystem::path& directory, std::string_view name)
 {
@@ -43,7 +21,7 @@ std::optional<std::filesystem::path> findFileNoCase(const std::filesystem::path&
     std::optional<std::string> best;
     for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (equalsAsciiNoCase(entry, name) && (!best || entry < *best)) {
+        if (equalsNoCase(entry, name) && (!best || entry < *best)) {
             best = entry;
         }
     }

@@ -1,6 +1,7 @@
 // IndexCatalog: discovery and checking of the index files beside a table.
 #include "platform/paradox/IndexCatalog.h"
 
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileBytes.h"
 #include "platform/paradox/HeaderParser.h"
 #include "platform/paradox/IndexBlockChain.h"

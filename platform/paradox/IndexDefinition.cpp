@@ -1,6 +1,7 @@
 // IndexDefinition: choosing the file kind of an index to add.
 #include "platform/paradox/IndexDefinition.h"
 
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/IndexFileNames.h"
 
 namespace qel::paradox {

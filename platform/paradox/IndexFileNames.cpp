@@ -1,6 +1,7 @@
 // IndexFileNames: finding and naming the index files beside a table.
 #include "platform/paradox/IndexFileNames.h"
 
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileLookup.h"
 #include "platform/paradox/ParadoxError.h"
 
@@ -15,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 char upper(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -27,7 +23,7 @@ char upper(char c)
 
 int hexDigit(char c)
 {
-    c = lower(c);
+    c = lowerAscii(c);
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -40,17 +36,17 @@ int hexDigit(char c)
 // Classifies an extension (without the dot); false for anything that is not an index file.
 bool classify(std::string_view ext, IndexDefinition::Kind& kind, int& number)
 {
-    if (ext.size() == 2 && lower(ext[0]) == 'p' && lower(ext[1]) == 'x') {
+    if (ext.size() == 2 && lowerAscii(ext[0]) == 'p' && lowerAscii(ext[1]) == 'x') {
         kind = IndexDefinition::Primary;
         number = 0;
         return true;
     }
-    if (ext.size() == 3 && lower(ext[0]) == 'x' && lower(ext[1]) == 'g' && ext[2] >= '0' && ext[2] <= '9') {
+    if (ext.size() == 3 && lowerAscii(ext[0]) == 'x' && lowerAscii(ext[1]) == 'g' && ext[2] >= '0' && ext[2] <= '9') {
         kind = IndexDefinition::Group;
         number = ext[2] - '0';
         return true;
     }
-    if (ext.size() == 3 && lower(ext[0]) == 'x' && hexDigit(ext[1]) >= 0 && hexDigit(ext[2]) >= 0) {
+    if (ext.size() == 3 && lowerAscii(ext[0]) == 'x' && hexDigit(ext[1]) >= 0 && hexDigit(ext[2]) >= 0) {
         kind = IndexDefinition::Secondary;
         number = hexDigit(ext[1]) * 16 + hexDigit(ext[2]);
         return number > 0;
@@ -59,12 +55,6 @@ bool classify(std::string_view ext, IndexDefinition::Kind& kind, int& number)
 }
 
 } // namespace
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::vector<IndexFileName> listIndexFiles(const fs::path& dbFile)
 {
@@ -140,7 +130,9 @@ fs::path indexFilePath(const fs::path& dbFile, const std::string& extension)
     const std::string tableExt = dbFile.extension().string();
     const bool lowerCase = std::any_of(tableExt.begin(), tableExt.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     std::string ext = extension;
-    std::transform(ext.begin(), ext.end(), ext.begin(), lowerCase ? lower : upper);
+    for (char& c : ext) {
+        c = lowerCase ? lowerAscii(c) : upper(c);
+    }
     const std::string name = dbFile.stem().string() + "." + ext;
     if (auto existing = findFileNoCase(dir.empty() ? fs::path(".") : dir, name)) {
         return dir.empty() ? existing->filename() : *existing;

@@ -6,6 +6,7 @@
 // Usage: for (const auto& f : listIndexFiles("/data/C.DB")) use(f.path, f.kind, f.number);
 #pragma once
 
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/IndexDefinition.h"
 
 #include <filesystem>
@@ -34,7 +35,5 @@ std::string treeExtension(IndexDefinition::Kind kind, int number);
 // The path for a new index file beside dbFile: an existing file of that name in any case, else
 // the table's base name with the extension in the case of the table file's extension.
 std::filesystem::path indexFilePath(const std::filesystem::path& dbFile, const std::string& extension);
-
-bool equalsNoCase(std::string_view a, std::string_view b);
 
 } // namespace qel::paradox

@@ -1,6 +1,7 @@
 // IndexWriter: building the .PX, .Xnn/.Ynn and .XGn/.YGn files of an index.
 #include "platform/paradox/IndexWriter.h"
 
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/DbFileWriter.h"
 #include "platform/paradox/FieldEncoder.h"
 #include "platform/paradox/FileBytes.h"
@@ -10,6 +11,7 @@
 #include "platform/paradox/IndexOrder.h"
 #include "platform/paradox/IndexTreeWriter.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/ParadoxTable.h"
 
 #include <algorithm>
@@ -31,20 +33,6 @@ constexpr std::uint8_t DescendingFlag = 0x10;
 [[noreturn]] void refuse(const fs::path& dbFile, const std::string& what)
 {
     throw ParadoxError(ReadError::Invalid, dbFile, what);
-}
-
-bool isBlobType(FieldType t)
-{
-    switch (t) {
-    case FieldType::Memo:
-    case FieldType::Blob:
-    case FieldType::FormattedMemo:
-    case FieldType::Ole:
-    case FieldType::Graphic:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void checkFields(const fs::path& dbFile, const ParadoxTable& table, const IndexDefinition& def)

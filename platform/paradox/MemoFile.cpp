@@ -10,17 +10,8 @@
 #include <string>
 
 namespace qel::paradox {
-namespace {
 
-constexpr std::uint8_t SingleBlobBlock = 2;
-constexpr std::uint8_t SubAllocatedBlock = 3;
-constexpr std::uint32_t SingleBlobDataOffset = 9;
-constexpr std::uint32_t SlotTableOffset = 12;
-constexpr std::uint32_t SlotSize = 5;
-constexpr std::uint32_t SlotCount = 64;
-constexpr std::uint32_t SlotIndexSingle = 0xFF;
-
-} // namespace
+using namespace mbfile;
 
 MemoFile::MemoFile(std::filesystem::path path, std::optional<ByteBuffer> bytes, std::optional<EncryptionKey> key)
     : m_path(std::move(path))
@@ -65,7 +56,7 @@ std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uin
     const std::uint8_t type = block[0];
     const std::uint64_t units = readLe16(block + 1);
     const std::uint64_t blockEnd = std::min<std::uint64_t>(blockStart + units * MemoBlockUnit, m_size);
-    if (index == SlotIndexSingle) {
+    if (index == SingleBlobSlot) {
         if (type != SingleBlobBlock) {
             fail("a blob reference points to block at " + std::to_string(blockStart) + " of type "
                  + std::to_string(type) + ", not a single-blob block");
@@ -92,13 +83,13 @@ std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uin
              + ", which does not exist");
     }
     const std::uint8_t* slot = block + SlotTableOffset + index * SlotSize;
-    const std::uint32_t dataOffset = std::uint32_t { slot[0] } * 16;
+    const std::uint32_t dataOffset = std::uint32_t { slot[0] } * ChunkSize;
     const std::uint32_t chunks = slot[1];
     const std::uint32_t lastUsed = slot[4];
-    if (chunks == 0 || lastUsed == 0 || lastUsed > 16) {
+    if (chunks == 0 || lastUsed == 0 || lastUsed > ChunkSize) {
         fail("slot " + std::to_string(index) + " of the block at " + std::to_string(blockStart) + " is empty");
     }
-    const std::uint32_t stored = (chunks - 1) * 16 + lastUsed;
+    const std::uint32_t stored = (chunks - 1) * ChunkSize + lastUsed;
     if (stored != length) {
         fail("the blob in slot " + std::to_string(index) + " of the block at " + std::to_string(blockStart) + " holds "
              + std::to_string(stored) + " bytes, the record says " + std::to_string(length));

@@ -12,19 +12,13 @@
 
 namespace qel::paradox {
 
+using namespace mbfile;
+
 namespace {
 
-constexpr std::uint8_t HeaderBlockType = 0;
-constexpr std::uint8_t SingleBlockType = 2;
-constexpr std::uint8_t SubAllocatedBlockType = 3;
-constexpr std::uint32_t SubHeaderSize = 12;
-constexpr std::uint32_t SlotCount = 64;
-constexpr std::uint32_t SlotSize = 5;
-constexpr std::uint32_t ChunkSize = 16;
 // Data of a type-3 block starts on the first chunk after the slot table (0x150).
-constexpr std::uint32_t FirstDataChunk = (SubHeaderSize + SlotCount * SlotSize + ChunkSize - 1) / ChunkSize;
+constexpr std::uint32_t FirstDataChunk = (SlotTableOffset + SlotCount * SlotSize + ChunkSize - 1) / ChunkSize;
 constexpr std::uint32_t ChunksPerBlock = MemoBlockUnit / ChunkSize;
-constexpr std::uint32_t SingleHeaderSize = 9;
 
 // Bytes 3..0x2F of the header block as every .MB file written by Paradox 7 carries them.
 constexpr std::uint8_t HeaderConstants[]
@@ -38,7 +32,7 @@ static_assert(sizeof(HeaderConstants) == 0x2D);
 MemoWriter::MemoWriter()
     : m_file(MemoBlockUnit, 0)
 {
-    m_file[0] = HeaderBlockType;
+    m_file[0] = HeaderBlock;
     putLe16(&m_file[1], 1);
     std::memcpy(&m_file[3], HeaderConstants, sizeof(HeaderConstants));
 }
@@ -65,14 +59,14 @@ BlobTail MemoWriter::add(std::span<const std::uint8_t> value)
                 throw std::length_error("memo file too large");
             }
             m_file.resize(m_file.size() + MemoBlockUnit, 0);
-            m_file[m_subBlockOffset] = SubAllocatedBlockType;
+            m_file[m_subBlockOffset] = SubAllocatedBlock;
             putLe16(&m_file[m_subBlockOffset + 1], 1);
             m_subNextChunk = FirstDataChunk;
             m_subNextSlot = SlotCount - 1;
         }
         std::uint8_t* block = &m_file[m_subBlockOffset];
         std::memcpy(block + m_subNextChunk * ChunkSize, value.data(), value.size());
-        std::uint8_t* slot = block + SubHeaderSize + SlotSize * static_cast<std::uint32_t>(m_subNextSlot);
+        std::uint8_t* slot = block + SlotTableOffset + SlotSize * static_cast<std::uint32_t>(m_subNextSlot);
         slot[0] = static_cast<std::uint8_t>(m_subNextChunk);
         slot[1] = static_cast<std::uint8_t>(chunks);
         putLe16(slot + 2, m_modNumber);
@@ -83,19 +77,19 @@ BlobTail MemoWriter::add(std::span<const std::uint8_t> value)
         return tail;
     }
 
-    const std::size_t units = (SingleHeaderSize + value.size() + MemoBlockUnit - 1) / MemoBlockUnit;
+    const std::size_t units = (SingleBlobDataOffset + value.size() + MemoBlockUnit - 1) / MemoBlockUnit;
     const std::size_t offset = m_file.size();
     if (units > 0xFFFF || offset + units * MemoBlockUnit > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("memo value or file too large");
     }
     m_file.resize(offset + units * MemoBlockUnit, 0);
     std::uint8_t* block = &m_file[offset];
-    block[0] = SingleBlockType;
+    block[0] = SingleBlobBlock;
     putLe16(block + 1, static_cast<std::uint32_t>(units));
     putLe32(block + 3, tail.length);
     putLe16(block + 7, m_modNumber);
-    std::memcpy(block + SingleHeaderSize, value.data(), value.size());
-    tail.offsetAndIndex = static_cast<std::uint32_t>(offset) | 0xFFu;
+    std::memcpy(block + SingleBlobDataOffset, value.data(), value.size());
+    tail.offsetAndIndex = static_cast<std::uint32_t>(offset) | SingleBlobSlot;
     return tail;
 }
 

@@ -41,6 +41,22 @@ enum class FieldType : std::uint8_t {
     Bytes = 0x18,
 };
 
+// Memo, binary, formatted memo, OLE and graphic fields: the record holds a 10-byte tail (and a
+// leader of the value) and the value itself lives in the table's .MB file.
+constexpr bool isBlobType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::FormattedMemo:
+    case FieldType::Ole:
+    case FieldType::Graphic:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace header {
 inline constexpr std::uint32_t RecordSize = 0x00;      // u16
 inline constexpr std::uint32_t HeaderSize = 0x02;      // u16
@@ -88,5 +104,21 @@ inline constexpr std::uint32_t EncryptionChunk = 256;
 inline constexpr std::uint32_t TableNameSizeV4 = 79;
 inline constexpr std::uint32_t TableNameSizeV7 = 261;
 inline constexpr std::uint16_t DefaultCodePage = 437; // v3 files record none
+
+// .MB files: blocks of MemoBlockUnit bytes, each opening with its type byte and a u16 count of
+// units. A blob tail names its block's offset and, in the low byte, a slot or SingleBlobSlot.
+// clang-format off
+namespace mbfile {
+inline constexpr std::uint8_t HeaderBlock = 0;        // the file's first block
+inline constexpr std::uint8_t SingleBlobBlock = 2;    // one blob; u32 length at 3, u16 mod number at 7
+inline constexpr std::uint8_t SubAllocatedBlock = 3;  // up to SlotCount small blobs in ChunkSize chunks
+inline constexpr std::uint32_t SingleBlobDataOffset = 9;
+inline constexpr std::uint32_t SlotTableOffset = 12;  // the slots follow a 12-byte block header
+inline constexpr std::uint32_t SlotSize = 5;          // chunk offset, chunks, u16 mod number, bytes in last chunk
+inline constexpr std::uint32_t SlotCount = 64;
+inline constexpr std::uint32_t ChunkSize = 16;
+inline constexpr std::uint32_t SingleBlobSlot = 0xFF; // slot byte of a tail that names a single-blob block
+} // namespace mbfile
+// clang-format on
 
 } // namespace qel::paradox

@@ -1,6 +1,7 @@
 // ParadoxTable: opening tables from files or bytes, and decoding field values on demand.
 #include "platform/paradox/ParadoxTable.h"
 
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ByteOrder.h"
 #include "platform/paradox/CodePageDecoder.h"
 #include "platform/paradox/FieldCodec.h"
@@ -9,6 +10,7 @@
 #include "platform/paradox/HeaderParser.h"
 #include "platform/paradox/MemoFile.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/ParadoxTableLoader.h"
 
 #include <cmath>
@@ -25,41 +27,6 @@ std::filesystem::path memoPathFor(const std::filesystem::path& dbFile)
     auto p = dbFile;
     p.replace_extension(".MB");
     return p;
-}
-
-bool asciiEqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool isBlobType(FieldType t)
-{
-    switch (t) {
-    case FieldType::Memo:
-    case FieldType::Blob:
-    case FieldType::FormattedMemo:
-    case FieldType::Ole:
-    case FieldType::Graphic:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -112,7 +79,7 @@ TableHeader ParadoxTable::readHeader(const std::filesystem::path& file)
 int ParadoxTable::fieldIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < m_header.fields.size(); ++i) {
-        if (asciiEqualNoCase(m_header.fields[i].name, name)) {
+        if (equalsNoCase(m_header.fields[i].name, name)) {
             return static_cast<int>(i);
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/paradox/HeaderParser.h"
 #include "platform/paradox/MemoFile.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/ParallelFor.h"
 
 #include <algorithm>
@@ -16,18 +17,8 @@ namespace qel::paradox {
 
 bool ParadoxTableLoader::hasBlobFields(const TableHeader& header)
 {
-    return std::any_of(header.fields.begin(), header.fields.end(), [](const FieldDef& f) {
-        switch (f.type) {
-        case FieldType::Memo:
-        case FieldType::Blob:
-        case FieldType::FormattedMemo:
-        case FieldType::Ole:
-        case FieldType::Graphic:
-            return true;
-        default:
-            return false;
-        }
-    });
+    return std::any_of(
+        header.fields.begin(), header.fields.end(), [](const FieldDef& f) { return isBlobType(f.type); });
 }
 
 std::shared_ptr<const ParadoxTable>

@@ -5,22 +5,13 @@
 #include "platform/paradox/FieldEncoder.h"
 #include "platform/paradox/MemoWriter.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxFormat.h"
 
 #include <cmath>
 #include <cstring>
 #include <span>
 
 namespace qel::paradox {
-
-namespace {
-
-bool isBlobType(FieldType t)
-{
-    return t == FieldType::Memo || t == FieldType::Blob || t == FieldType::FormattedMemo || t == FieldType::Ole
-        || t == FieldType::Graphic;
-}
-
-} // namespace
 
 RecordEncoder::RecordEncoder(std::filesystem::path file,
                              std::vector<FieldDef> fields,

@@ -1,6 +1,7 @@
 // SharingLock: open-file-description range locks in the network control directory's lock file.
 #include "platform/paradox/SharingLock.h"
 
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
 
 #include <cerrno>
@@ -14,16 +15,6 @@ namespace qel::paradox {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string asciiLower(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return s;
-}
 
 // FNV-1a: stable across builds and processes, which std::hash does not promise.
 std::uint64_t fnv1a(const std::string& s)
@@ -49,7 +40,7 @@ std::int64_t SharingLock::lockOffset(const fs::path& tablePath)
     if (ec) {
         dir = absolute.parent_path();
     }
-    const std::string key = (dir / asciiLower(absolute.filename().string())).string();
+    const std::string key = (dir / lowerAscii(absolute.filename().string())).string();
     // Keep the range inside a positive off_t, away from its very end.
     return static_cast<std::int64_t>(fnv1a(key) >> 2);
 }

@@ -30,7 +30,7 @@ protected:
         Session().SetNetFileDir(dir.path().string());
         writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5" });
         addCatalogueIndexes(dir.path());
-        filesBefore = fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" });
+        filesBefore = fingerprintFiles(dir.path(), indexedCatalogueExtensions());
         table.SetDatabaseName(dir.path().string());
         table.SetTableName("supplier.DB");
         table.SetIndexName("SupName");
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         // Reading never writes: every catalogue file is as it was after the fixture was made.
-        EXPECT_EQ(fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" }), filesBefore);
+        EXPECT_EQ(fingerprintFiles(dir.path(), indexedCatalogueExtensions()), filesBefore);
         Session().RemoveAllPasswords();
     }
 

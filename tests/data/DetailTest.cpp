@@ -27,7 +27,7 @@ protected:
         Session().SetNetFileDir(dir.path().string());
         writeCatalogue(dir.path(), data, { .password = "amber5" });
         addCatalogueIndexes(dir.path());
-        filesBefore = fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" });
+        filesBefore = fingerprintFiles(dir.path(), indexedCatalogueExtensions());
         for (auto* t : { &material, &links, &synonyms, &supplier, &links2 }) {
             t->SetDatabaseName(dir.path().string());
         }
@@ -52,7 +52,7 @@ protected:
     void TearDown() override
     {
         // Reading never writes: every catalogue file is as it was after the fixture was made.
-        EXPECT_EQ(fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" }), filesBefore);
+        EXPECT_EQ(fingerprintFiles(dir.path(), indexedCatalogueExtensions()), filesBefore);
         Session().RemoveAllPasswords();
     }
 

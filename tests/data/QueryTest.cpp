@@ -17,7 +17,7 @@ namespace {
 CatalogueData queryCatalogue()
 {
     CatalogueData d;
-    d.materials = {
+    d.perfumes = {
         { 1, "Rose d'Or", "eau de toilette", "", "", "", "", "", "", "" },
         { 2, "rose noire", "eau de parfum", "", "", "", "", "", "", "" },
         { 3, "Amber", "extrait", "", "", "", "", "", "", "" },

@@ -30,12 +30,12 @@ protected:
         data.suppliers.push_back({ 15, "Azur " + std::string(55, 'z'), "", "", "", "" });
         writeCatalogue(dir.path(), data, { .password = "amber5" });
         addCatalogueIndexes(dir.path());
-        filesBefore = fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" });
+        filesBefore = fingerprintFiles(dir.path(), indexedCatalogueExtensions());
     }
     void TearDown() override
     {
         // Reading never writes: every catalogue file is as it was after the fixture was made.
-        EXPECT_EQ(fingerprintFiles(dir.path(), { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" }), filesBefore);
+        EXPECT_EQ(fingerprintFiles(dir.path(), indexedCatalogueExtensions()), filesBefore);
         Session().RemoveAllPasswords();
     }
 

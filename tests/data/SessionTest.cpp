@@ -105,7 +105,7 @@ TEST_F(SessionTest, TableNamesResolveInEveryCaseToOneCachedTable)
     for (const char* name : { "Material.Db", "MATERIAL.DB", "material.db", "MATERIAL" }) {
         EXPECT_EQ(db.OpenTableFile(name), first) << name;
     }
-    EXPECT_EQ(first->recordCount(), smallCatalogue().materials.size());
+    EXPECT_EQ(first->recordCount(), smallCatalogue().perfumes.size());
     try {
         db.OpenTableFile("Nothing.db");
         FAIL() << "opened a missing table";

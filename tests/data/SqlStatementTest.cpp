@@ -26,7 +26,7 @@ namespace {
 CatalogueData sqlCatalogue()
 {
     CatalogueData d;
-    d.materials = {
+    d.perfumes = {
         { 1,
           "Rose d'Or",
           "eau de toilette",
@@ -137,9 +137,9 @@ protected:
         return out;
     }
 
-    const MaterialRecord* material(std::int32_t id) const
+    const PerfumeRecord* material(std::int32_t id) const
     {
-        for (const auto& m : m_data.materials) {
+        for (const auto& m : m_data.perfumes) {
             if (m.id == id) {
                 return &m;
             }
@@ -168,11 +168,11 @@ TEST_F(SqlStatements, AllRecordsGivesEveryFieldInTableOrderSortedByName)
     EXPECT_EQ(q.Fields(3)->DataType(), TFieldType::Memo);
 
     // The fixture writes its tables in the ascii sort order: names sort by their bytes.
-    std::vector<MaterialRecord> expected = m_data.materials;
+    std::vector<PerfumeRecord> expected = m_data.perfumes;
     std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     ASSERT_EQ(q.RecordCount(), static_cast<int>(expected.size()));
     for (int r = 0; r < q.RecordCount(); ++r) {
-        const MaterialRecord& m = expected[static_cast<std::size_t>(r)];
+        const PerfumeRecord& m = expected[static_cast<std::size_t>(r)];
         EXPECT_EQ(q.CellText(r, 0), std::to_string(m.id));
         EXPECT_EQ(q.CellText(r, 1), m.name);
         EXPECT_EQ(q.CellText(r, 2), m.type);
@@ -184,7 +184,7 @@ TEST_F(SqlStatements, AllRecordsGivesEveryFieldInTableOrderSortedByName)
 
 TEST_F(SqlStatements, BrandAndSalesStatementsListTheLinkedFirms)
 {
-    for (const auto& m : m_data.materials) {
+    for (const auto& m : m_data.perfumes) {
         for (const std::string letter : { "B", "S" }) {
             const Rows rows
                 = run("Select m1.ID,m1.Name,m1.Address,m1.City,m1.Country,m1.Phone from Supplier m1, MatSupp m2 "
@@ -220,7 +220,7 @@ TEST_F(SqlStatements, SupplierPerfumesComeBrandFirstThenByName)
         Rows expected;
         for (const auto& l : m_data.links) {
             if (l.supplierId == s.id) {
-                if (const MaterialRecord* m = material(l.materialId)) {
+                if (const PerfumeRecord* m = material(l.materialId)) {
                     expected.push_back({ m->name, l.supplierType, std::to_string(m->id), m->type, m->odour });
                 }
             }
@@ -292,8 +292,8 @@ TEST_F(SqlStatements, CriteriaStatementsMatchCaseSensitiveLike)
     };
     for (const Criteria& c : cases) {
         const std::string statement = criteriaStatement(c);
-        std::vector<const MaterialRecord*> expected;
-        for (const auto& m : m_data.materials) {
+        std::vector<const PerfumeRecord*> expected;
+        for (const auto& m : m_data.perfumes) {
             auto holds = [](const std::string& value, const std::string& text) {
                 return text.empty() || like(value, "%" + undouble(text) + "%");
             };
@@ -395,28 +395,28 @@ TEST_F(SqlStatements, OrderByAgreesWithAReferenceSort)
     };
     auto names = [](const CatalogueData& d) {
         std::vector<std::string> v;
-        for (const auto& m : d.materials) {
+        for (const auto& m : d.perfumes) {
             v.push_back(m.name);
         }
         return v;
     };
     auto types = [](const CatalogueData& d) {
         std::vector<std::string> v;
-        for (const auto& m : d.materials) {
+        for (const auto& m : d.perfumes) {
             v.push_back(m.type); // blank: NULL, which sorts first as "" does
         }
         return v;
     };
     auto odours = [](const CatalogueData& d) {
         std::vector<std::string> v;
-        for (const auto& m : d.materials) {
+        for (const auto& m : d.perfumes) {
             v.push_back(m.odour);
         }
         return v;
     };
     auto ids = [](const CatalogueData& d) {
         std::vector<std::string> v;
-        for (const auto& m : d.materials) {
+        for (const auto& m : d.perfumes) {
             v.push_back(std::to_string(m.id));
         }
         return v;
@@ -490,7 +490,7 @@ TEST_F(SqlStatements, EngineErrorsCarrySqliteMessage)
         }
     }
     // Nothing was changed or broken: the catalogue still reads in full, LIKE still tells case.
-    EXPECT_EQ(run("SELECT * FROM Material").size(), m_data.materials.size());
+    EXPECT_EQ(run("SELECT * FROM Material").size(), m_data.perfumes.size());
     EXPECT_EQ(run("SELECT 'a' LIKE 'A'"), (Rows { { "0" } }));
 }
 
@@ -504,7 +504,7 @@ TEST_F(SqlStatements, TablesAreFetchedAgainAfterReconnecting)
     // Disconnecting lets the tables go; rewrite one table meanwhile: the next statement reads it anew.
     m_db.SetConnected(false);
     CatalogueData fewer = m_data;
-    fewer.materials.resize(2);
+    fewer.perfumes.resize(2);
     writeCatalogue(m_dir.path(), fewer, noSynonyms());
     EXPECT_EQ(run("SELECT COUNT(*) FROM Material"), (Rows { { "2" } }));
     EXPECT_EQ(run("SELECT COUNT(*) FROM MatSupp"), (Rows { { std::to_string(fewer.links.size()) } }));

@@ -217,7 +217,7 @@ TEST(StartUpTest, MissingTableFailsWithOnlyTheCatalogueMessage)
 TEST(StartUpTest, EmptyPerfumeTableWarnsAndStillStarts)
 {
     HarnessOptions o;
-    o.catalogue->materials.clear();
+    o.catalogue->perfumes.clear();
     o.catalogue->links.clear();
     o.catalogue->synonyms.clear();
     AppHarness app(o);

@@ -65,17 +65,17 @@ void writeCatalogue(const fs::path& dir, const CatalogueData& data, const Catalo
     material.keyFieldCount = 1;
     material.password = options.password;
     std::vector<std::vector<Value>> rows;
-    for (const auto& m : data.materials) {
+    for (const auto& m : data.perfumes) {
         rows.push_back({ longValue(m.id),
                          textValue(FieldType::Alpha, m.name),
                          textValue(FieldType::Alpha, m.type),
                          textValue(FieldType::Memo, m.odour),
-                         textValue(FieldType::Alpha, m.creat1),
-                         textValue(FieldType::Alpha, m.desin1),
-                         textValue(FieldType::Alpha, m.glasw1),
+                         textValue(FieldType::Alpha, m.creator),
+                         textValue(FieldType::Alpha, m.designer),
+                         textValue(FieldType::Alpha, m.glassware),
                          textValue(FieldType::Memo, m.composition),
                          textValue(FieldType::Memo, m.literature),
-                         textValue(FieldType::Alpha, m.materialId) });
+                         textValue(FieldType::Alpha, m.materialCode) });
     }
     paradox::writeTable(dir / fileName("MATERIAL", options), material, rows);
 
@@ -131,7 +131,7 @@ void writeCatalogue(const fs::path& dir, const CatalogueData& data, const Catalo
 CatalogueData smallCatalogue()
 {
     CatalogueData d;
-    d.materials = {
+    d.perfumes = {
         { 1,
           "Zephyr Blanc",
           "eau de toilette",
@@ -195,6 +195,12 @@ void addCatalogueIndexes(const fs::path& dir)
                        step.primary ? TIndexOptions { TIndexOption::ixPrimary }
                                     : TIndexOptions { TIndexOption::ixCaseInsensitive });
     }
+}
+
+const std::vector<std::string>& indexedCatalogueExtensions()
+{
+    static const std::vector<std::string> extensions = { ".db", ".mb", ".px", ".xg0", ".xg1", ".yg0", ".yg1" };
+    return extensions;
 }
 
 std::map<std::string, std::string> fingerprintFiles(const fs::path& dir, const std::vector<std::string>& extensions)

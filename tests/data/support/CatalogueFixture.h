@@ -9,6 +9,8 @@
 //   auto before = fingerprintFiles(dir.path(), {".db", ".mb"});
 #pragma once
 
+#include "tools/support/CatalogueData.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -17,52 +19,12 @@
 
 namespace qel::data::testing {
 
-struct MaterialRecord
-{
-    std::int32_t id = 0;
-    std::string name;
-    std::string type;
-    std::string odour; // memo
-    std::string creat1;
-    std::string desin1;
-    std::string glasw1;
-    std::string composition; // memo
-    std::string literature; // memo
-    std::string materialId; // catalogue reference ("QP-00012")
-};
-
-struct SupplierRecord
-{
-    std::int32_t id = 0;
-    std::string name;
-    std::string address;
-    std::string city;
-    std::string country;
-    std::string phone;
-};
-
-struct LinkRecord
-{
-    std::int32_t materialId = 0;
-    std::int32_t supplierId = 0;
-    std::string supplierType; // "B" brand, "S" sales
-};
-
-struct SynonymRecord
-{
-    std::int32_t materialId = 0;
-    std::int32_t pos = 0;
-    std::string name;
-    std::string sf;
-};
-
-struct CatalogueData
-{
-    std::vector<MaterialRecord> materials;
-    std::vector<SupplierRecord> suppliers;
-    std::vector<LinkRecord> links;
-    std::vector<SynonymRecord> synonyms;
-};
+// The records are the catalogue tools' own, so fixtures and sample catalogues share one shape.
+using tools::CatalogueData;
+using tools::LinkRecord;
+using tools::PerfumeRecord;
+using tools::SupplierRecord;
+using tools::SynonymRecord;
 
 struct CatalogueOptions
 {
@@ -91,6 +53,10 @@ struct IndexStep
 const std::vector<IndexStep>& catalogueIndexSteps();
 // Adds them through TTable::AddIndex over the directory (the session must hold the password).
 void addCatalogueIndexes(const std::filesystem::path& dir);
+
+// The extensions of every file that writeCatalogue and addCatalogueIndexes leave: tables, memos,
+// primary indexes and the two group indexes with their trees.
+const std::vector<std::string>& indexedCatalogueExtensions();
 
 // SHA-256 of each file in dir whose extension (without regard to case) is in extensions,
 // keyed by file name.

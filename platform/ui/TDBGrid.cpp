@@ -50,6 +50,9 @@ TDBGrid::TDBGrid(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(false);
+    // Per pixel: a single column wider than the grid (the perfume list's 1000-pixel name column)
+    // still scrolls sideways; per-column scrolling would have nothing to scroll to.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScrollBar>
+
 #include <filesystem>
 #include <fstream>
 
@@ -100,6 +103,15 @@ TEST(StartUpTest, NormalStartFillsTheListAndLeavesTheWindowReady)
     f->Show();
     const QImage shot = AppHarness::screenshot(f, "main-after-start-up");
     EXPECT_FALSE(shot.isNull());
+
+    // The name column is far wider than the list, which therefore scrolls sideways; the scroll
+    // bar shows within the page (the grid's stored bounds run a few pixels past its bottom).
+    QCoreApplication::processEvents();
+    const QScrollBar* sideways = f->dbgPerfume->horizontalScrollBar();
+    EXPECT_TRUE(sideways->isVisible());
+    EXPECT_GT(sideways->maximum(), 0);
+    const QPoint barTop = sideways->mapTo(f->dbgPerfume->parentWidget(), QPoint(0, 0));
+    EXPECT_LT(barTop.y() + sideways->height() / 2, f->dbgPerfume->parentWidget()->height());
 }
 
 struct FailureCase

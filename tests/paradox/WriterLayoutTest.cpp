@@ -295,10 +295,10 @@ TEST_F(WriterLayout, PrimaryIndexPointsAtEveryBlockWithItsFirstKey)
 TEST_F(WriterLayout, HeaderGrowsPastTwoKilobytesForManyLongFieldNames)
 {
     TableSpec spec;
-    std::vector<Value> row;
+    std::vector<Value> row(70);
     for (int i = 0; i < 70; ++i) {
         spec.fields.push_back({ "A rather long field name " + std::to_string(i), FieldType::Short, 2 });
-        row.push_back(Value(FieldType::Short, std::int64_t { i }));
+        row[i] = Value(FieldType::Short, std::int64_t { i });
     }
     writeTable(m_dir / "WIDE.DB", spec, { row });
     const auto b = readFile(m_dir / "WIDE.DB");

@@ -30,7 +30,7 @@ public:
 // One field's value at the record being tested.
 struct FilterOperand
 {
-    std::string text; // UTF-8 text of the value; empty for null
+    std::string_view text; // UTF-8 text of the value, empty for null; read only while the comparison runs
     bool isNull = false; // the field holds no value
     bool isNumeric = false; // the field is a number type (compares numerically with a numeric constant)
 };

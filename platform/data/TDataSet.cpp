@@ -259,19 +259,24 @@ void TDataSet::applyFilter()
     const int n = baseRowCount();
     m_visible.reserve(static_cast<std::size_t>(std::max(n, 0)));
     const bool filtering = m_filtered && !m_filterExpr.empty();
-    for (int row = 0; row < n; ++row) {
-        if (filtering) {
-            const bool pass = m_filterExpr.matches(
-                [this, row](int field) {
-                    return FilterOperand { baseCellText(row, field),
-                                           baseCellIsNull(row, field),
-                                           isNumericField(field) };
-                },
-                m_filterCaseInsensitive,
-                m_filterPartialCompare);
-            if (!pass) {
-                continue;
-            }
+    // One pass over every row on each keystroke of the quick filter: look the field kinds up
+    // once and read the cells without copying them.
+    std::vector<char> numeric(static_cast<std::size_t>(FieldCount()));
+    for (int field = 0; field < FieldCount(); ++field) {
+        numeric[static_cast<std::size_t>(field)] = isNumericField(field);
+    }
+    std::string scratch;
+    int row = 0;
+    // Built once: the cell reader follows `row`, so no callable is made per row.
+    const std::function<FilterOperand(int)> cell = [&](int field) {
+        const bool known = field >= 0 && field < static_cast<int>(numeric.size());
+        return FilterOperand { baseCellView(row, field, scratch),
+                               baseCellIsNull(row, field),
+                               known && numeric[static_cast<std::size_t>(field)] != 0 };
+    };
+    for (row = 0; row < n; ++row) {
+        if (filtering && !m_filterExpr.matches(cell, m_filterCaseInsensitive, m_filterPartialCompare)) {
+            continue;
         }
         m_visible.push_back(row);
     }

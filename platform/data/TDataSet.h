@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qel::data {
@@ -101,6 +102,13 @@ protected:
     virtual int baseRowCount() const = 0;
     virtual std::string baseCellText(int baseRow, int field) const = 0;
     virtual bool baseCellIsNull(int baseRow, int field) const = 0;
+    // The same text without a copy where the subclass holds it; scratch keeps it otherwise.
+    // The view stays valid until scratch or the rows change.
+    virtual std::string_view baseCellView(int baseRow, int field, std::string& scratch) const
+    {
+        scratch = baseCellText(baseRow, field);
+        return scratch;
+    }
 
     // A stable identity of a base row's record across changes of order or limits; the
     // default is the base row itself.

@@ -191,6 +191,11 @@ std::string TQuery::baseCellText(int baseRow, int field) const
     return std::string(m_result.text(static_cast<std::size_t>(baseRow), field));
 }
 
+std::string_view TQuery::baseCellView(int baseRow, int field, std::string&) const
+{
+    return m_result.text(static_cast<std::size_t>(baseRow), field);
+}
+
 bool TQuery::baseCellIsNull(int baseRow, int field) const
 {
     return m_result.isNull(static_cast<std::size_t>(baseRow), field);

@@ -66,6 +66,7 @@ protected:
     void doClose() override;
     int baseRowCount() const override;
     std::string baseCellText(int baseRow, int field) const override;
+    std::string_view baseCellView(int baseRow, int field, std::string& scratch) const override;
     bool baseCellIsNull(int baseRow, int field) const override;
 
 private:

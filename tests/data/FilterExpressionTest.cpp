@@ -44,7 +44,7 @@ bool test(const std::string& filter, const Row& row, bool ci, bool partial = tru
         [&](int field) {
             const std::optional<std::string>* cells[] = { &row.name, &row.type, &row.price, &row.note };
             const std::optional<std::string>& cell = *cells[field];
-            return FilterOperand { cell.value_or(""), !cell.has_value(), field == 2 };
+            return FilterOperand { cell ? std::string_view(*cell) : std::string_view(), !cell.has_value(), field == 2 };
         },
         ci,
         partial);

@@ -6,6 +6,7 @@
 #include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/TableWriter.h"
 #include "tests/data/support/CatalogueFixture.h"
+#include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,7 @@ class AddIndexTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Session().RemoveAllPasswords();
-        Session().AddPassword("amber5");
-        Session().SetNetFileDir(dir.path().string());
+        readySessionFor(dir.path());
         writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5", .upperCaseNames = false });
         before = fingerprintFiles(dir.path(), kTableAndMemo);
         ASSERT_EQ(before.size(), 5u) << "four tables and the perfume memo file";

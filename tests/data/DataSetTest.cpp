@@ -7,6 +7,7 @@
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "tests/data/support/CatalogueFixture.h"
+#include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,7 @@ class DataSetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Session().RemoveAllPasswords();
-        Session().AddPassword("amber5");
-        Session().SetNetFileDir(dir.path().string());
-        writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5" });
-        addCatalogueIndexes(dir.path());
+        prepareIndexedCatalogue(dir.path());
         filesBefore = fingerprintFiles(dir.path(), indexedCatalogueExtensions());
         table.SetDatabaseName(dir.path().string());
         table.SetTableName("supplier.DB");

@@ -6,6 +6,7 @@
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "tests/data/support/CatalogueFixture.h"
+#include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,7 @@ class DetailTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Session().RemoveAllPasswords();
-        Session().AddPassword("amber5");
-        Session().SetNetFileDir(dir.path().string());
-        writeCatalogue(dir.path(), data, { .password = "amber5" });
-        addCatalogueIndexes(dir.path());
+        prepareIndexedCatalogue(dir.path(), data);
         filesBefore = fingerprintFiles(dir.path(), indexedCatalogueExtensions());
         for (auto* t : { &material, &links, &synonyms, &supplier, &links2 }) {
             t->SetDatabaseName(dir.path().string());

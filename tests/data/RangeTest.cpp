@@ -4,6 +4,7 @@
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "tests/data/support/CatalogueFixture.h"
+#include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,7 @@ class RangeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Session().RemoveAllPasswords();
-        Session().AddPassword("amber5");
-        Session().SetNetFileDir(dir.path().string());
-        writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5" });
-        addCatalogueIndexes(dir.path());
+        prepareIndexedCatalogue(dir.path());
         filesBefore = fingerprintFiles(dir.path(), indexedCatalogueExtensions());
     }
     void TearDown() override
@@ -36,14 +33,7 @@ protected:
 
     std::unique_ptr<TTable> open(const std::string& name, const std::string& index)
     {
-        auto t = std::make_unique<TTable>();
-        t->SetDatabaseName(dir.path().string());
-        t->SetTableName(name);
-        t->SetIndexName(index);
-        t->AfterScroll = [this](TDataSet*) { ++scrolls; };
-        t->Open();
-        scrolls = 0;
-        return t;
+        return openCountingScrolls(dir.path(), name, index, scrolls);
     }
 
     static std::vector<std::string> pairs(TTable& t)

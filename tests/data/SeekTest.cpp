@@ -6,6 +6,7 @@
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "tests/data/support/CatalogueFixture.h"
+#include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,10 @@ class SeekTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Session().RemoveAllPasswords();
-        Session().AddPassword("amber5");
-        Session().SetNetFileDir(dir.path().string());
         CatalogueData data = smallCatalogue();
         // A name that fills the whole field (60 characters).
         data.suppliers.push_back({ 15, "Azur " + std::string(55, 'z'), "", "", "", "" });
-        writeCatalogue(dir.path(), data, { .password = "amber5" });
-        addCatalogueIndexes(dir.path());
+        prepareIndexedCatalogue(dir.path(), data);
         filesBefore = fingerprintFiles(dir.path(), indexedCatalogueExtensions());
     }
     void TearDown() override
@@ -41,14 +38,7 @@ protected:
 
     std::unique_ptr<TTable> open(const std::string& name, const std::string& index)
     {
-        auto t = std::make_unique<TTable>();
-        t->SetDatabaseName(dir.path().string());
-        t->SetTableName(name);
-        t->SetIndexName(index);
-        t->AfterScroll = [this](TDataSet*) { ++scrolls; };
-        t->Open();
-        scrolls = 0;
-        return t;
+        return openCountingScrolls(dir.path(), name, index, scrolls);
     }
 
     TempDir dir;

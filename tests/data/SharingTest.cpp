@@ -6,6 +6,7 @@
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "tests/data/support/CatalogueFixture.h"
+#include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
 
 #include <QProcess>
@@ -67,9 +68,7 @@ class SharingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Session().RemoveAllPasswords();
-        Session().AddPassword("amber5");
-        Session().SetNetFileDir(dir.path().string());
+        readySessionFor(dir.path());
         writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5", .upperCaseNames = false });
     }
     void TearDown() override { Session().RemoveAllPasswords(); }

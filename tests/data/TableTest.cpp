@@ -7,6 +7,7 @@
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "tests/data/support/CatalogueFixture.h"
+#include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,7 @@ namespace {
 class TableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Session().RemoveAllPasswords();
-        Session().AddPassword("amber5");
-        Session().SetNetFileDir(dir.path().string());
-        writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5" });
-        addCatalogueIndexes(dir.path());
-    }
+    void SetUp() override { prepareIndexedCatalogue(dir.path()); }
     void TearDown() override { Session().RemoveAllPasswords(); }
 
     std::unique_ptr<TTable> table(const std::string& name)

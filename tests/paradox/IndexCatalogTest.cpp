@@ -8,6 +8,9 @@
 #include "platform/paradox/ParadoxTable.h"
 #include "platform/paradox/TableWriter.h"
 
+#include "tests/paradox/support/IndexDefinitionPrinter.h"
+#include "tests/paradox/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,38 +20,11 @@
 
 using namespace qel::paradox;
 namespace fs = std::filesystem;
-
-namespace qel::paradox {
-// Readable failure output for definitions.
-void PrintTo(const IndexDefinition& d, std::ostream* os)
-{
-    *os << '"' << d.name << "\" fields";
-    for (int f : d.fields) {
-        *os << ' ' << f;
-    }
-    *os << " kind " << int(d.kind) << (d.caseInsensitive ? " ci" : " cs") << (d.descending ? " desc " : " asc ")
-        << d.file;
-}
-} // namespace qel::paradox
+using qel::paradox::testing::TempDir;
 
 namespace {
 
 const fs::path Samples = QEL_SAMPLES_DIR;
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qel-idxcat-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 std::vector<IndexDefinition> definitionsOf(const fs::path& db)
 {

@@ -9,6 +9,9 @@
 #include "platform/paradox/SharingLock.h"
 #include "platform/paradox/TableWriter.h"
 
+#include "tests/paradox/support/FileBytes.h"
+#include "tests/paradox/support/TempDir.h"
+
 #include <gtest/gtest.h>
 extern "C" {
 #include <paradox.h>
@@ -25,31 +28,12 @@ extern "C" {
 
 using namespace qel::paradox;
 namespace fs = std::filesystem;
+using qel::paradox::testing::fileBytes;
+using qel::paradox::testing::TempDir;
 
 namespace {
 
 const char* const Password = "amber5";
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qel-rebuild-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::vector<std::uint8_t> fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
 
 Value lng(std::int64_t v)
 {

@@ -13,6 +13,11 @@
 #include "platform/paradox/RecordEncoder.h"
 #include "platform/paradox/TableWriter.h"
 
+#include "tests/paradox/support/ErrorOf.h"
+#include "tests/paradox/support/FileBytes.h"
+#include "tests/paradox/support/IndexDefinitionPrinter.h"
+#include "tests/paradox/support/TempDir.h"
+
 #include <gtest/gtest.h>
 extern "C" {
 #include <paradox.h>
@@ -31,19 +36,9 @@ extern "C" {
 
 using namespace qel::paradox;
 namespace fs = std::filesystem;
-
-namespace qel::paradox {
-// Readable failure output for definitions.
-void PrintTo(const IndexDefinition& d, std::ostream* os)
-{
-    *os << '"' << d.name << "\" fields";
-    for (int f : d.fields) {
-        *os << ' ' << f;
-    }
-    *os << " kind " << int(d.kind) << (d.caseInsensitive ? " ci" : " cs") << (d.descending ? " desc " : " asc ")
-        << d.file;
-}
-} // namespace qel::paradox
+using qel::paradox::testing::errorOf;
+using qel::paradox::testing::fileBytes;
+using qel::paradox::testing::TempDir;
 
 namespace {
 
@@ -56,27 +51,6 @@ public:
     void TearDown() override { PX_shutdown(); }
 };
 const auto* const bootEnvironment = ::testing::AddGlobalTestEnvironment(new PxlibBoot);
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qel-idxw-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::vector<std::uint8_t> fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
 
 std::set<std::string> filesIn(const fs::path& dir)
 {
@@ -239,16 +213,6 @@ std::vector<std::pair<int, std::vector<int>>> rawBlocks(const fs::path& db)
         }
     }
     return out;
-}
-
-std::optional<ParadoxError> errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ParadoxError& e) {
-        return e;
-    }
-    return std::nullopt;
 }
 
 } // namespace

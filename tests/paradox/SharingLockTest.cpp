@@ -5,6 +5,9 @@
 
 #include "platform/paradox/ParadoxError.h"
 
+#include "tests/paradox/support/ErrorOf.h"
+#include "tests/paradox/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,23 +18,10 @@
 
 using namespace qel::paradox;
 namespace fs = std::filesystem;
+using qel::paradox::testing::errorOf;
+using qel::paradox::testing::TempDir;
 
 namespace {
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qel-share-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // A second process that takes a lock, reports 'R' (held) or 'L' (refused as locked) or 'X'
 // (other error), then keeps the lock until told to let go.
@@ -102,17 +92,6 @@ private:
     int m_down = -1;
     char m_status = '?';
 };
-
-// Runs f and returns the error kind and message it threw, or nothing.
-template <typename F> std::optional<ParadoxError> errorOf(F f)
-{
-    try {
-        f();
-    } catch (const ParadoxError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/ui/TMenuItem.h"
 #include "platform/ui/TTabbedNotebook.h"
 #include "tests/app/support/AppHarness.h"
+#include "tests/app/support/StartedAppTest.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,8 @@ void clickTab(qel::ui::TTabbedNotebook* notebook, int page)
     notebook->OnClick(notebook);
 }
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public StartedAppTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start()) << ::testing::PrintToString(app.messageTexts());
-        f = app.form();
-    }
-    AppHarness app;
-    TMainForm* f = nullptr;
 };
 
 TEST_F(MainWindowTest, FirstShowHasThePerfumePageStates)

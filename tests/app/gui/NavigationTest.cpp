@@ -8,6 +8,7 @@
 #include "platform/ui/TBitBtn.h"
 #include "platform/ui/TEdit.h"
 #include "tests/app/support/AppHarness.h"
+#include "tests/app/support/StartedAppTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,8 @@ using namespace qel::app::testing;
 
 namespace {
 
-class NavigationTest : public ::testing::Test
+class NavigationTest : public StartedAppTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start()) << ::testing::PrintToString(app.messageTexts());
-        f = app.form();
-    }
-    AppHarness app;
-    TMainForm* f = nullptr;
 };
 
 TEST_F(NavigationTest, PerfumeButtonsStepThroughTheListAndStopAtTheEnds)

@@ -9,6 +9,7 @@
 #include "platform/ui/TEdit.h"
 #include "platform/ui/TLabel.h"
 #include "tests/app/support/AppHarness.h"
+#include "tests/app/support/StartedAppTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,14 @@ using namespace qel::app::testing;
 
 namespace {
 
-class PerfumePageTest : public ::testing::Test
+class PerfumePageTest : public StartedAppTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start()) << ::testing::PrintToString(app.messageTexts());
-        f = app.form();
-    }
     std::set<std::string> listedNames() const
     {
         const auto names = columnValues(f->qrySelect, "Name");
         return { names.begin(), names.end() };
     }
-    AppHarness app;
-    TMainForm* f = nullptr;
 };
 
 struct FilterCase

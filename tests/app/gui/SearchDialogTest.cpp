@@ -13,6 +13,7 @@
 #include "platform/ui/TScreen.h"
 #include "platform/ui/TTabbedNotebook.h"
 #include "tests/app/support/AppHarness.h"
+#include "tests/app/support/StartedAppTest.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,9 @@ using namespace qel::app::testing;
 
 namespace {
 
-class SearchDialogTest : public ::testing::Test
+class SearchDialogTest : public StartedAppTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start()) << ::testing::PrintToString(app.messageTexts());
-        f = app.form();
-    }
     // Presses the main window's Select button; inside the dialog, act runs and then button is
     // pressed (nullptr: the dialog is closed by Esc).
     void search(const SearchCriteria& criteria, std::function<qel::ui::TBitBtn*()> button)
@@ -58,8 +54,6 @@ protected:
         const auto ids = columnValues(f->qrySelect, "ID");
         return { ids.begin(), ids.end() };
     }
-    AppHarness app;
-    TMainForm* f = nullptr;
 };
 
 auto selectButton = [] { return SearchWindow->SearchButton; };

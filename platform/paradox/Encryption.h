@@ -20,7 +20,7 @@ struct EncryptionKey
     std::uint8_t b = 0; // next byte
     static EncryptionKey fromChecksum(std::uint32_t stored)
     {
-        return {static_cast<std::uint8_t>(stored & 0xFF), static_cast<std::uint8_t>((stored >> 8) & 0xFF)};
+        return { static_cast<std::uint8_t>(stored & 0xFF), static_cast<std::uint8_t>((stored >> 8) & 0xFF) };
     }
 };
 

@@ -11,15 +11,15 @@
 namespace qel::paradox {
 
 enum class ReadError {
-    NotParadox,         // the file is not a Paradox table or index at all
+    NotParadox, // the file is not a Paradox table or index at all
     UnsupportedVersion, // a Paradox file of a version or kind we do not read
-    Truncated,          // the file ends before a structure it announces
-    Corrupt,            // sizes, counts or block links that contradict each other
-    WrongPassword,      // the table is protected and the session's password does not fit
-    MissingFile,        // the table, memo or index file does not exist
-    Io,                 // the operating system refused a read or write
-    Locked,             // another process holds the table in a way that excludes this use
-    Invalid,            // a request the file layer refuses (e.g. duplicate key, bad index definition)
+    Truncated, // the file ends before a structure it announces
+    Corrupt, // sizes, counts or block links that contradict each other
+    WrongPassword, // the table is protected and the session's password does not fit
+    MissingFile, // the table, memo or index file does not exist
+    Io, // the operating system refused a read or write
+    Locked, // another process holds the table in a way that excludes this use
+    Invalid, // a request the file layer refuses (e.g. duplicate key, bad index definition)
 };
 
 class ParadoxError : public std::runtime_error

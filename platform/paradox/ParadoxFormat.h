@@ -14,10 +14,10 @@ enum class FileType : std::uint8_t {
     UnkeyedDb = 2,
     SecondaryIndexNotMaintained = 3,
     SecondaryIndexTree = 4, // Ynn
-    SecondaryIndex = 5,     // Xnn maintained
+    SecondaryIndex = 5, // Xnn maintained
     GroupIndexNotMaintained = 6,
     GroupIndexTree = 7, // YGn
-    GroupIndex = 8,     // XGn maintained
+    GroupIndex = 8, // XGn maintained
 };
 
 // Field descriptor type codes.
@@ -58,36 +58,36 @@ constexpr bool isBlobType(FieldType t)
 }
 
 namespace header {
-inline constexpr std::uint32_t RecordSize = 0x00;      // u16
-inline constexpr std::uint32_t HeaderSize = 0x02;      // u16
-inline constexpr std::uint32_t FileTypeByte = 0x04;    // u8
-inline constexpr std::uint32_t MaxTableSize = 0x05;    // u8, block size in KB
-inline constexpr std::uint32_t NumRecords = 0x06;      // u32
-inline constexpr std::uint32_t BlocksInUse = 0x0A;     // u16
-inline constexpr std::uint32_t TotalBlocks = 0x0C;     // u16
-inline constexpr std::uint32_t FirstBlock = 0x0E;      // u16
-inline constexpr std::uint32_t LastBlock = 0x10;       // u16
+inline constexpr std::uint32_t RecordSize = 0x00; // u16
+inline constexpr std::uint32_t HeaderSize = 0x02; // u16
+inline constexpr std::uint32_t FileTypeByte = 0x04; // u8
+inline constexpr std::uint32_t MaxTableSize = 0x05; // u8, block size in KB
+inline constexpr std::uint32_t NumRecords = 0x06; // u32
+inline constexpr std::uint32_t BlocksInUse = 0x0A; // u16
+inline constexpr std::uint32_t TotalBlocks = 0x0C; // u16
+inline constexpr std::uint32_t FirstBlock = 0x0E; // u16
+inline constexpr std::uint32_t LastBlock = 0x10; // u16
 inline constexpr std::uint32_t IndexFieldNumber = 0x15; // u8
-inline constexpr std::uint32_t IndexRoot = 0x1E;       // u16
-inline constexpr std::uint32_t IndexLevels = 0x20;     // u8
-inline constexpr std::uint32_t NumFields = 0x21;       // u16
+inline constexpr std::uint32_t IndexRoot = 0x1E; // u16
+inline constexpr std::uint32_t IndexLevels = 0x20; // u8
+inline constexpr std::uint32_t NumFields = 0x21; // u16
 inline constexpr std::uint32_t PrimaryKeyFields = 0x23; // u16
-inline constexpr std::uint32_t Encryption1 = 0x25;     // u32
-inline constexpr std::uint32_t SortOrder = 0x29;       // u8
-inline constexpr std::uint32_t ChangeCount2 = 0x2E;    // u8
-inline constexpr std::uint32_t WriteProtected = 0x38;  // u8
-inline constexpr std::uint32_t FileVersionId = 0x39;   // u8
-inline constexpr std::uint32_t MaxBlocks = 0x3A;       // u16
-inline constexpr std::uint32_t AutoInc = 0x49;         // u32
-inline constexpr std::uint32_t FirstFreeBlock = 0x4D;  // u16
-inline constexpr std::uint32_t RealHeaderSize = 0x51;  // u16
-inline constexpr std::uint32_t IndexFlags = 0x55;      // u8 (v7 X files)
-inline constexpr std::uint32_t Encryption2 = 0x5C;     // u32 (v4+)
-inline constexpr std::uint32_t UpdateTime = 0x60;      // u32
-inline constexpr std::uint32_t HiFieldId = 0x64;       // u16
+inline constexpr std::uint32_t Encryption1 = 0x25; // u32
+inline constexpr std::uint32_t SortOrder = 0x29; // u8
+inline constexpr std::uint32_t ChangeCount2 = 0x2E; // u8
+inline constexpr std::uint32_t WriteProtected = 0x38; // u8
+inline constexpr std::uint32_t FileVersionId = 0x39; // u8
+inline constexpr std::uint32_t MaxBlocks = 0x3A; // u16
+inline constexpr std::uint32_t AutoInc = 0x49; // u32
+inline constexpr std::uint32_t FirstFreeBlock = 0x4D; // u16
+inline constexpr std::uint32_t RealHeaderSize = 0x51; // u16
+inline constexpr std::uint32_t IndexFlags = 0x55; // u8 (v7 X files)
+inline constexpr std::uint32_t Encryption2 = 0x5C; // u32 (v4+)
+inline constexpr std::uint32_t UpdateTime = 0x60; // u32
+inline constexpr std::uint32_t HiFieldId = 0x64; // u16
 inline constexpr std::uint32_t FieldNumbersOffset = 0x66; // u16, minus 0x58
 inline constexpr std::uint32_t IndexNameOffset = 0x68; // u16, minus 0x58 (XG files)
-inline constexpr std::uint32_t CodePage = 0x6A;        // u16
+inline constexpr std::uint32_t CodePage = 0x6A; // u16
 inline constexpr std::uint32_t FixedPartEnd = 0x58;
 inline constexpr std::uint32_t ExtendedPartEnd = 0x78;
 } // namespace header

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::uint8_t> readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return { std::istreambuf_iterator<char>(in), {} };
 }
 
 std::string hex(std::span<const std::uint8_t> bytes)
@@ -37,12 +37,8 @@ TEST(Encryption, PasswordChecksumMatchesVectors)
         const char* password;
         std::uint32_t checksum;
     } cases[] = {
-        {"a", 0x35FFEEAB},
-        {"A", 0x2B0496B0},
-        {"secret", 0x6E25449A},
-        {"Secret", 0xAF2EC438},
-        {"paradox", 0x844024BA},
-        {"123", 0x0A25E09A},
+        { "a", 0x35FFEEAB },      { "A", 0x2B0496B0 },       { "secret", 0x6E25449A },
+        { "Secret", 0xAF2EC438 }, { "paradox", 0x844024BA }, { "123", 0x0A25E09A },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(passwordChecksum(c.password), c.checksum) << c.password;
@@ -76,7 +72,7 @@ TEST(Encryption, EncryptionInvertsDecryption)
         plain[i] = static_cast<std::uint8_t>(i * 7 + 3);
     }
     const auto key = EncryptionKey::fromChecksum(passwordChecksum("amber5"));
-    for (std::uint32_t blockNumber : {1u, 2u, 255u, 256u, 4000u}) {
+    for (std::uint32_t blockNumber : { 1u, 2u, 255u, 256u, 4000u }) {
         auto bytes = plain;
         encryptDataBlock(key, blockNumber, bytes);
         EXPECT_NE(bytes, plain);

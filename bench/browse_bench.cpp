@@ -22,6 +22,7 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TEdit.h"
+#include "tools/support/CatalogueIndexes.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SyntheticCatalogue.h"
 
@@ -45,27 +46,6 @@ using namespace qel;
 namespace {
 
 const char* const Password = "bench3";
-
-struct IndexAddition
-{
-    const char* table;
-    const char* name;
-    const char* fields;
-    bool primary;
-};
-
-// The nine indexes the program's own rebuild adds, in its order.
-constexpr IndexAddition CatalogueIndexes[] = {
-    { "SUPPLIER.DB", "primary", "ID", true },
-    { "SUPPLIER.DB", "supname", "Name", false },
-    { "SYNON.DB", "primary", "MaterialID;Pos", true },
-    { "SYNON.DB", "linkmaterial", "MaterialID;Pos;SF", false },
-    { "MATSUPP.DB", "primary", "MaterialID;SupplierID", true },
-    { "MATSUPP.DB", "supplierlink", "SupplierID;MaterialID", false },
-    { "MATERIAL.DB", "primary", "ID", true },
-    { "MATERIAL.DB", "CASOrder", "ID", false },
-    { "MATERIAL.DB", "nameorder", "Name;ID", false },
-};
 
 double msSince(std::chrono::steady_clock::time_point start)
 {
@@ -156,16 +136,7 @@ int main(int argc, char** argv)
         const auto data = tools::makeSyntheticCatalogue(perfumes);
         const double writeMs = timeMs([&] {
             tools::writeCatalogue(catalogue, data, Password);
-            data::Session().AddPassword(Password);
-            data::TTable table;
-            table.SetDatabaseName(catalogue.string());
-            for (const auto& index : CatalogueIndexes) {
-                table.SetTableName(index.table);
-                table.AddIndex(index.name,
-                               index.fields,
-                               index.primary ? data::TIndexOptions { data::TIndexOption::ixPrimary }
-                                             : data::TIndexOptions { data::TIndexOption::ixCaseInsensitive });
-            }
+            tools::addCatalogueIndexes(catalogue, Password);
         });
         std::printf("catalogue: %d perfumes, %zu firms, %zu links; written with nine indexes in %.0f ms\n",
                     perfumes,

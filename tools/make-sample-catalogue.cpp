@@ -8,11 +8,10 @@
 // The tables' password is the table password setting (QEL_TABLE_PASSWORD or the password
 // file); without one the tool refuses to run. Exit status 0 on success, 1 on any error, 2 on
 // bad arguments.
-#include "platform/data/TSession.h"
-#include "platform/data/TTable.h"
 #include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/TablePassword.h"
+#include "tools/support/CatalogueIndexes.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SampleSource.h"
 #include "tools/support/SyntheticCatalogue.h"
@@ -27,43 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The catalogue's secondary indexes, in the order they are built.
-struct IndexAddition
-{
-    const char* table;
-    const char* name;
-    const char* fields;
-    bool primary; // the table's key order; the others are case-insensitive secondary indexes
-};
-
-constexpr IndexAddition CatalogueIndexes[] = {
-    { "SUPPLIER.DB", "primary", "ID", true },
-    { "SUPPLIER.DB", "supname", "Name", false },
-    { "SYNON.DB", "primary", "MaterialID;Pos", true },
-    { "SYNON.DB", "linkmaterial", "MaterialID;Pos;SF", false },
-    { "MATSUPP.DB", "primary", "MaterialID;SupplierID", true },
-    { "MATSUPP.DB", "supplierlink", "SupplierID;MaterialID", false },
-    { "MATERIAL.DB", "primary", "ID", true },
-    { "MATERIAL.DB", "CASOrder", "ID", false },
-    { "MATERIAL.DB", "nameorder", "Name;ID", false },
-};
-
-// Adds the nine indexes to the closed tables, in the order the program's index rebuild adds
-// them, through the dataset layer (the primary ones replace the .PX written with each table).
-void addCatalogueIndexes(const fs::path& directory, const std::string& password)
-{
-    qel::data::Session().AddPassword(password);
-    qel::data::TTable table;
-    table.SetDatabaseName(directory.string());
-    for (const auto& index : CatalogueIndexes) {
-        table.SetTableName(index.table);
-        table.AddIndex(index.name,
-                       index.fields,
-                       index.primary ? qel::data::TIndexOptions { qel::data::TIndexOption::ixPrimary }
-                                     : qel::data::TIndexOptions { qel::data::TIndexOption::ixCaseInsensitive });
-    }
-}
 
 // Removes the index and validity files of the four tables from an earlier run, so that the
 // indexes added afterwards are the only ones (an old .XG0 would otherwise push a new index to
@@ -151,7 +113,7 @@ int main(int argc, char** argv)
             std::printf("%s: %zu records\n", t.dbFile.c_str(), t.recordCount);
         }
         if (indexes) {
-            addCatalogueIndexes(directory, password);
+            qel::tools::addCatalogueIndexes(directory, password);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-sample-catalogue: %s\n", e.what());

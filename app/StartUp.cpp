@@ -13,7 +13,7 @@
 #include "app/search/TSearchClass.h"
 #include "app/search/TSearchWindow.h"
 #include "platform/data/TSession.h"
-#include "platform/paradox/TablePassword.h"
+#include "platform/settings/TablePassword.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TScreen.h"
@@ -52,7 +52,7 @@ bool StartUp()
         MainForm->SuppliersDetailTabNotebook->SetPageIndex(0);
         MainForm->DetailTabNotebook->SetPageIndex(0);
 
-        data::Session().AddPassword(paradox::readTablePasswordSetting());
+        data::Session().AddPassword(settings::readTablePasswordSetting());
         MainForm->ReadConfiguration();
 
         if (indexRebuildNeeded(MainForm->DatabasePath.str())) {

@@ -7,7 +7,7 @@
 #include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileLookup.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/SharingLock.h"
+#include "platform/paradox/share/SharingLock.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TBevel.h"
 #include "platform/ui/TLabel.h"

@@ -9,7 +9,7 @@ extern "C" {
 #include <paradox.h>
 }
 
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SyntheticCatalogue.h"
 

@@ -10,7 +10,7 @@
 // bad arguments.
 #include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/TablePassword.h"
+#include "platform/settings/TablePassword.h"
 #include "tools/support/CatalogueIndexes.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SampleSource.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         return usage();
     }
 
-    const std::string password = qel::paradox::readTablePasswordSetting();
+    const std::string password = qel::settings::readTablePasswordSetting();
     if (password.empty()) {
         std::fprintf(stderr,
                      "make-sample-catalogue: no table password is set; set QEL_TABLE_PASSWORD or write it to "

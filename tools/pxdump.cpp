@@ -3,10 +3,10 @@
 //        pxdump --header FILE   one "name: value" line per header fact
 // Text escapes \t, \n and \\; nulls print as nothing. The password comes from the table
 // password setting. On any error: the message on stderr and exit status 1.
-#include "platform/paradox/HeaderParser.h"
+#include "platform/paradox/read/HeaderParser.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/TablePassword.h"
+#include "platform/paradox/read/ParadoxTable.h"
+#include "platform/settings/TablePassword.h"
 
 #include <cstdio>
 #include <cstring>
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         if (headerOnly) {
             printHeader(ParadoxTable::readHeader(argv[2]));
         } else {
-            printRecords(*ParadoxTable::open(argv[1], readTablePasswordSetting()));
+            printRecords(*ParadoxTable::open(argv[1], qel::settings::readTablePasswordSetting()));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pxdump: %s\n", e.what());

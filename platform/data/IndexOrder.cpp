@@ -2,8 +2,8 @@
 #include "platform/data/IndexOrder.h"
 
 #include "platform/data/EDatabaseError.h"
-#include "platform/paradox/IndexOrder.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/index/IndexOrder.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
 #include <array>

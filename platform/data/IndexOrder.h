@@ -16,7 +16,7 @@
 #pragma once
 
 #include "platform/data/IndexKey.h"
-#include "platform/paradox/IndexDefinition.h"
+#include "platform/paradox/index/IndexDefinition.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 // Usage: auto pos = selectIndex(defs, "NameOrder", "", fieldIndex, "MATERIAL.DB");
 #pragma once
 
-#include "platform/paradox/IndexDefinition.h"
+#include "platform/paradox/index/IndexDefinition.h"
 
 #include <functional>
 #include <optional>

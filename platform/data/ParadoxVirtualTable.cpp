@@ -3,7 +3,7 @@
 #include "platform/data/ParadoxVirtualTable.h"
 
 #include "platform/data/ParadoxVirtualTableData.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <sqlite3.h>
 

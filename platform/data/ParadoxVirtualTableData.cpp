@@ -1,7 +1,7 @@
 // ParadoxVirtualTableData: column caches and the declared schema of one table for the SQL module.
 #include "platform/data/ParadoxVirtualTableData.h"
 
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
 #include <atomic>

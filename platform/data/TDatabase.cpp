@@ -7,10 +7,10 @@
 #include "platform/data/TSession.h"
 #include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileLookup.h"
-#include "platform/paradox/IndexCatalog.h"
+#include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/SharingLock.h"
+#include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/share/SharingLock.h"
 
 #include <algorithm>
 #include <system_error>

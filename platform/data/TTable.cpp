@@ -6,9 +6,9 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
-#include "platform/paradox/IndexCatalog.h"
+#include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
 #include <utility>

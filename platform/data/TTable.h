@@ -19,8 +19,8 @@
 
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TDataSet.h"
-#include "platform/paradox/IndexDefinition.h"
-#include "platform/paradox/SharingLock.h"
+#include "platform/paradox/index/IndexDefinition.h"
+#include "platform/paradox/share/SharingLock.h"
 
 #include <QPointer>
 

@@ -5,10 +5,10 @@
 #include "platform/data/IndexSelection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
-#include "platform/paradox/IndexWriter.h"
+#include "platform/paradox/index/IndexWriter.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/SharingLock.h"
+#include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/share/SharingLock.h"
 
 namespace qel::data {
 

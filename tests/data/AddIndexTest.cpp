@@ -4,7 +4,7 @@
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "platform/paradox/ParadoxFormat.h"
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/write/TableWriter.h"
 #include "tests/data/support/CatalogueFixture.h"
 #include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"

@@ -4,7 +4,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 #include "tests/data/support/CatalogueFixture.h"
 #include "tests/data/support/TempDir.h"
 

@@ -7,8 +7,8 @@
 #include "platform/data/TQuery.h"
 #include "platform/data/TSession.h"
 #include "platform/paradox/FileLookup.h"
-#include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/write/TableWriter.h"
 #include "tests/data/support/CatalogueFixture.h"
 #include "tests/data/support/TempDir.h"
 

@@ -5,7 +5,7 @@
 // (a crash, a sanitizer report, another exception) is a finding.
 // Usage: fuzz_paradox_reader CORPUS_DIR   (see scripts/fuzz.sh)
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "ReaderFixture.h"
 
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Checks the cipher against the published vectors and the real protected samples.
-#include "platform/paradox/Encryption.h"
+#include "platform/paradox/cipher/Encryption.h"
 
 #include <gtest/gtest.h>
 

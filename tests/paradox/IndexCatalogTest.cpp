@@ -1,12 +1,12 @@
 // Reads the index definitions of the real sample tables (names, fields, kinds, case and
 // direction) and checks that index files which do not fit their table are refused with an
 // error naming the index file.
-#include "platform/paradox/IndexCatalog.h"
+#include "platform/paradox/index/IndexCatalog.h"
 
-#include "platform/paradox/IndexWriter.h"
+#include "platform/paradox/index/IndexWriter.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/write/TableWriter.h"
 
 #include "tests/paradox/support/IndexDefinitionPrinter.h"
 #include "tests/paradox/support/TempDir.h"

@@ -2,12 +2,12 @@
 // TableWriter with no index files: every addition runs under the exclusive sharing lock, the
 // named index files are numbered in the order added (so "material.xg1" exists afterwards), the
 // catalogue reads the nine definitions back, and the table and memo files are left byte for byte.
-#include "platform/paradox/IndexCatalog.h"
-#include "platform/paradox/IndexWriter.h"
+#include "platform/paradox/index/IndexCatalog.h"
+#include "platform/paradox/index/IndexWriter.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/SharingLock.h"
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/share/SharingLock.h"
+#include "platform/paradox/write/TableWriter.h"
 
 #include "tests/paradox/support/FileBytes.h"
 #include "tests/paradox/support/TempDir.h"

@@ -1,6 +1,6 @@
 // The comparison behind index orders: nulls first, numbers by value across the numeric
 // types, text by code point or folded for case-insensitive indexes, logical false first.
-#include "platform/paradox/IndexOrder.h"
+#include "platform/paradox/index/IndexOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // tables in index order with the right block numbers, that the .PX tree points at the table's
 // blocks, that protected tables give protected index files, and that refused definitions leave
 // no file behind.
-#include "platform/paradox/IndexWriter.h"
+#include "platform/paradox/index/IndexWriter.h"
 
-#include "platform/paradox/DbFileWriter.h"
-#include "platform/paradox/Encryption.h"
-#include "platform/paradox/IndexCatalog.h"
+#include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/RecordEncoder.h"
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/write/RecordEncoder.h"
+#include "platform/paradox/write/TableWriter.h"
 
 #include "tests/paradox/support/ErrorOf.h"
 #include "tests/paradox/support/FileBytes.h"

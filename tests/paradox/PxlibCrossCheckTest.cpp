@@ -4,10 +4,10 @@
 // pxlib crashes when it opens a .MB file, so memo fields stay out of these checks (the writer's
 // own round trip covers them). pxlib reports a null long/short/date as -2147483648 and a null
 // double as 0.0; the comparison maps those back to null.
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/write/TableWriter.h"
 
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <gtest/gtest.h>
 extern "C" {

@@ -4,7 +4,7 @@
 // Usage: auto db = fixture::buildTable({{FieldType::Long, 4, "Id"}}, {fixture::longField(7)}, {});
 #pragma once
 
-#include "platform/paradox/Encryption.h"
+#include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/ParadoxFormat.h"
 
 #include <algorithm>

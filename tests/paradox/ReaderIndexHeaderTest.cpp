@@ -1,6 +1,6 @@
 // Header facts of the real index files: kind, fields, field numbers, key length and names.
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <gtest/gtest.h>
 

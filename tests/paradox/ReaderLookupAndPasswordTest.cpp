@@ -2,8 +2,8 @@
 // whose name differs in case and read when first needed.
 #include "platform/paradox/FileLookup.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
-#include "platform/paradox/TablePassword.h"
+#include "platform/paradox/read/ParadoxTable.h"
+#include "platform/settings/TablePassword.h"
 
 #include <gtest/gtest.h>
 
@@ -120,16 +120,16 @@ TEST(ReaderTablePassword, EnvironmentThenPrivateFile)
     TempDir dir;
     ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     ::unsetenv("QEL_TABLE_PASSWORD");
-    EXPECT_EQ(readTablePasswordSetting(), ""); // no setting at all
+    EXPECT_EQ(qel::settings::readTablePasswordSetting(), ""); // no setting at all
 
     fs::create_directories(dir.path() / "qel");
     const auto file = dir.path() / "qel" / "table-password";
     std::ofstream(file) << "from file\r\nsecond line\n";
     ::chmod(file.c_str(), 0600);
-    EXPECT_EQ(readTablePasswordSetting(), "from file");
+    EXPECT_EQ(qel::settings::readTablePasswordSetting(), "from file");
 
     ::setenv("QEL_TABLE_PASSWORD", "from env", 1);
-    EXPECT_EQ(readTablePasswordSetting(), "from env");
+    EXPECT_EQ(qel::settings::readTablePasswordSetting(), "from env");
     ::unsetenv("QEL_TABLE_PASSWORD");
 
     // Readable by others: ignored, with a message that does not show the value.
@@ -137,7 +137,7 @@ TEST(ReaderTablePassword, EnvironmentThenPrivateFile)
         SCOPED_TRACE(mode);
         ::chmod(file.c_str(), mode);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(readTablePasswordSetting(), "");
+        EXPECT_EQ(qel::settings::readTablePasswordSetting(), "");
         const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_NE(message.find("table-password"), std::string::npos);
         EXPECT_EQ(message.find("from file"), std::string::npos);
@@ -157,7 +157,7 @@ TEST(ReaderTablePassword, DefaultsToTheHomeConfigFolder)
     const auto file = dir.path() / ".config" / "qel" / "table-password";
     std::ofstream(file) << "123";
     ::chmod(file.c_str(), 0400);
-    EXPECT_EQ(readTablePasswordSetting(), "123");
+    EXPECT_EQ(qel::settings::readTablePasswordSetting(), "123");
 }
 
 TEST(ReaderFileLookup, TheMemoFileIsReadWhenFirstNeededAndAgainAfterAFailure)

@@ -1,6 +1,6 @@
 // Cross-check against pxlib, a second implementation of the format: every non-blob value of
 // every sample table it can read must decode to the same thing in both readers.
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 extern "C" {
 #include <paradox.h>

@@ -1,7 +1,7 @@
 // Reads every real Paradox sample and checks the values they hold (field names, record
 // counts, decoded values of every field type, memo and graphic blobs, protected tables).
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <gtest/gtest.h>
 

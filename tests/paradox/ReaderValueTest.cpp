@@ -1,6 +1,6 @@
 // Field byte decoding (integers, doubles, BCD), the day arithmetic and the display text.
-#include "platform/paradox/FieldCodec.h"
-#include "platform/paradox/Value.h"
+#include "platform/paradox/read/FieldCodec.h"
+#include "platform/paradox/read/Value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Checks the sharing lock between two real processes (fork) and within one process: shared
 // holders coexist, an exclusive request fails at once against any other holder and the other
 // way round, and giving a lock up frees the table.
-#include "platform/paradox/SharingLock.h"
+#include "platform/paradox/share/SharingLock.h"
 
 #include "platform/paradox/ParadoxError.h"
 

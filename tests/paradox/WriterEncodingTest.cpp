@@ -1,9 +1,9 @@
 // RecordEncoder against records that Paradox itself wrote: each record of the real sample tables
 // is read, encoded again from its values, and must give the same bytes, field by field. Blob
 // fields are left out (their tails point into the samples' own memo files).
-#include "platform/paradox/RecordEncoder.h"
+#include "platform/paradox/write/RecordEncoder.h"
 
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The bytes TableWriter lays down: header facts that readers rely on, data block headers,
 // encryption of blocks and memo file, the .MB header and both kinds of memo block, the primary
 // index tree, and headers that outgrow 2048 bytes.
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/write/TableWriter.h"
 
-#include "platform/paradox/DbFileWriter.h"
-#include "platform/paradox/Encryption.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Tables written by TableWriter read back through ParadoxTable: every field type the writer
 // stores, keyed order (numbers by value, text by encoded bytes), memos in the leader, in
 // sub-allocated and in single blocks, protected tables, accented text, and refused input.
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/write/TableWriter.h"
 
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // links, synonyms); the four tables written from it, and from the synthetic generator, read
 // back as they went in; and the make-sample-catalogue tool's arguments and password rule.
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxTable.h"
+#include "platform/paradox/read/ParadoxTable.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SampleSource.h"
 #include "tools/support/SyntheticCatalogue.h"

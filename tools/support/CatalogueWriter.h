@@ -9,7 +9,7 @@
 // Usage: writeCatalogue("/tmp/cat", data, "amber5");
 #pragma once
 
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/write/TableWriter.h"
 #include "tools/support/CatalogueData.h"
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "app/TMainForm.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
-#include "platform/paradox/SharingLock.h"
+#include "platform/paradox/share/SharingLock.h"
 #include "platform/ui/TLabel.h"
 #include "tests/app/support/AppHarness.h"
 

@@ -7,7 +7,7 @@
 // "error: MESSAGE" and exits with status 1.
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
-#include "platform/paradox/TablePassword.h"
+#include "platform/settings/TablePassword.h"
 
 #include <cstring>
 #include <iostream>
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     }
     using namespace qel::data;
     try {
-        Session().AddPassword(qel::paradox::readTablePasswordSetting());
+        Session().AddPassword(qel::settings::readTablePasswordSetting());
         Session().SetNetFileDir(argv[3]);
         TTable table;
         table.SetDatabaseName(argv[2]);

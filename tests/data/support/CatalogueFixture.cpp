@@ -2,7 +2,7 @@
 #include "tests/data/support/CatalogueFixture.h"
 
 #include "platform/data/TTable.h"
-#include "platform/paradox/TableWriter.h"
+#include "platform/paradox/write/TableWriter.h"
 
 #include <QCryptographicHash>
 

@@ -3,7 +3,7 @@
 // Usage: include this header in a test that compares IndexDefinition values.
 #pragma once
 
-#include "platform/paradox/IndexDefinition.h"
+#include "platform/paradox/index/IndexDefinition.h"
 
 #include <ostream>
 

@@ -1,0 +1,153 @@
+// IndexTreeWriter: level-by-level construction of PX-format trees.
+#include "platform/paradox/index/IndexTreeWriter.h"
+
+#include "platform/paradox/write/AtomicFile.h"
+#include "platform/paradox/ByteOrder.h"
+#include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/write/FieldEncoder.h"
+#include "platform/paradox/ParadoxError.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qel::paradox {
+
+namespace {
+
+constexpr std::uint32_t HeaderSize = 2048;
+constexpr std::uint32_t EntryTrailer = 6;
+// A count above this does not fit a short; the tree then records the largest it can.
+constexpr std::uint32_t MaxCount = 0x7FFF;
+
+struct Entry
+{
+    const std::vector<std::uint8_t>* key;
+    std::uint32_t child;
+    std::uint32_t count;
+};
+
+} // namespace
+
+std::vector<std::uint8_t>
+buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves)
+{
+    if (spec.keyFields.empty() || spec.keyFields.size() > 255) {
+        throw ParadoxError(ReadError::Invalid, file, "an index needs 1 to 255 key fields");
+    }
+    std::uint32_t keySize = 0;
+    for (const auto& f : spec.keyFields) {
+        keySize += writtenFieldSize(f.type, f.size);
+    }
+    const std::uint32_t entrySize = keySize + EntryTrailer;
+    const std::uint32_t blockSize = chooseBlockSize(file, spec.blockSize, entrySize);
+    const std::size_t perBlock = (blockSize - DataBlockHeaderSize) / entrySize;
+    if (perBlock < 2 && leaves.size() > 1) {
+        throw ParadoxError(ReadError::Invalid, file, "index block too small for a tree");
+    }
+    for (const auto& leaf : leaves) {
+        if (leaf.key.size() != keySize) {
+            throw ParadoxError(ReadError::Invalid, file, "an index key is not " + std::to_string(keySize) + " bytes");
+        }
+    }
+
+    // Blocks are numbered level by level, the first level first; the root comes last.
+    struct Block
+    {
+        std::vector<Entry> entries;
+        bool lastOfLevel = false;
+    };
+    std::vector<Block> blocks;
+    std::vector<Entry> level;
+    for (const auto& leaf : leaves) {
+        level.push_back({ &leaf.key, leaf.blockNumber, leaf.recordCount });
+    }
+    int levels = 0;
+    std::size_t entryCount = 0;
+    while (!level.empty()) {
+        ++levels;
+        entryCount += level.size();
+        std::vector<Entry> upper;
+        for (std::size_t i = 0; i < level.size(); i += perBlock) {
+            Block b;
+            b.entries.assign(level.begin() + static_cast<std::ptrdiff_t>(i),
+                             level.begin() + static_cast<std::ptrdiff_t>(std::min(level.size(), i + perBlock)));
+            std::uint32_t sum = 0;
+            for (const auto& e : b.entries) {
+                sum = std::min<std::uint32_t>(sum + e.count, 0xFFFFFFFFu);
+            }
+            blocks.push_back(std::move(b));
+            if (blocks.size() > 0xFFFF) {
+                throw ParadoxError(ReadError::Invalid, file, "index too large for 65535 blocks");
+            }
+            upper.push_back({ blocks.back().entries.front().key, static_cast<std::uint32_t>(blocks.size()), sum });
+        }
+        blocks.back().lastOfLevel = true;
+        if (upper.size() == 1) {
+            break;
+        }
+        level = std::move(upper);
+    }
+
+    std::vector<std::uint8_t> out(HeaderSize + blocks.size() * blockSize, 0);
+    std::uint8_t* h = out.data();
+    putLe16(h + header::RecordSize, entrySize);
+    putLe16(h + header::HeaderSize, HeaderSize);
+    h[header::FileTypeByte] = static_cast<std::uint8_t>(spec.fileType);
+    h[header::MaxTableSize] = static_cast<std::uint8_t>(blockSize / 1024);
+    putLe32(h + header::NumRecords, static_cast<std::uint32_t>(entryCount));
+    putLe16(h + header::BlocksInUse, static_cast<std::uint32_t>(blocks.size()));
+    putLe16(h + header::TotalBlocks, static_cast<std::uint32_t>(blocks.size()));
+    putLe16(h + header::FirstBlock, blocks.empty() ? 0 : 1);
+    std::size_t firstLevelEnd = 0;
+    while (firstLevelEnd < blocks.size() && !blocks[firstLevelEnd].lastOfLevel) {
+        ++firstLevelEnd;
+    }
+    putLe16(h + header::LastBlock, blocks.empty() ? 0 : static_cast<std::uint32_t>(firstLevelEnd + 1));
+    putLe16(h + header::IndexRoot, static_cast<std::uint32_t>(blocks.size()));
+    h[header::IndexLevels] = static_cast<std::uint8_t>(levels);
+    putLe16(h + header::NumFields, static_cast<std::uint32_t>(spec.keyFields.size()));
+    putLe32(h + header::Encryption1, spec.encryption);
+    h[header::SortOrder] = spec.sortOrder;
+    h[header::FileVersionId] = FileVersion7;
+    putLe16(h + header::MaxBlocks, static_cast<std::uint32_t>(blocks.size()));
+    std::size_t pos = header::FixedPartEnd;
+    for (const auto& f : spec.keyFields) {
+        h[pos++] = static_cast<std::uint8_t>(f.type);
+        h[pos++] = f.size;
+    }
+    pos += 4; // table-name pointer: a run-time value
+    const std::string name = spec.tableName.empty() ? file.filename().string() : spec.tableName;
+    std::memcpy(h + pos, name.data(), std::min<std::size_t>(name.size(), TableNameSizeV7 - 1));
+    pos += TableNameSizeV7;
+    putLe16(h + header::RealHeaderSize, static_cast<std::uint32_t>(pos));
+
+    const auto cipher = EncryptionKey::fromChecksum(spec.encryption);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        std::uint8_t* block = out.data() + HeaderSize + b * blockSize;
+        const auto number = static_cast<std::uint32_t>(b + 1);
+        const bool firstOfLevel = b == 0 || blocks[b - 1].lastOfLevel;
+        putLe16(block, blocks[b].lastOfLevel ? 0 : number + 1);
+        putLe16(block + 2, firstOfLevel ? 0 : number - 1);
+        putLe16(block + 4, static_cast<std::uint32_t>((blocks[b].entries.size() - 1) * entrySize));
+        std::uint8_t* p = block + DataBlockHeaderSize;
+        for (const auto& e : blocks[b].entries) {
+            std::memcpy(p, e.key->data(), keySize);
+            encodeInteger(static_cast<std::int64_t>(e.child), 2, p + keySize);
+            encodeInteger(std::min(e.count, MaxCount), 2, p + keySize + 2);
+            encodeInteger(0, 2, p + keySize + 4);
+            p += entrySize;
+        }
+        if (spec.encryption != 0) {
+            encryptDataBlock(cipher, number, std::span(block, blockSize));
+        }
+    }
+    return out;
+}
+
+void writeIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves)
+{
+    writeFileAtomically(file, buildIndexTree(file, spec, leaves));
+}
+
+} // namespace qel::paradox

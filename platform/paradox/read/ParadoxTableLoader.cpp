@@ -1,0 +1,113 @@
+// ParadoxTableLoader: password check, block decryption and the guarded walk of the block chain.
+#include "platform/paradox/read/ParadoxTableLoader.h"
+
+#include "platform/paradox/ByteOrder.h"
+#include "platform/paradox/read/CodePageDecoder.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/read/HeaderParser.h"
+#include "platform/paradox/read/MemoFile.h"
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxFormat.h"
+#include "platform/paradox/ParallelFor.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qel::paradox {
+
+bool ParadoxTableLoader::hasBlobFields(const TableHeader& header)
+{
+    return std::any_of(
+        header.fields.begin(), header.fields.end(), [](const FieldDef& f) { return isBlobType(f.type); });
+}
+
+std::shared_ptr<const ParadoxTable>
+ParadoxTableLoader::load(const std::filesystem::path& dbPath, ByteBuffer db, MemoSource memo, std::string_view password)
+{
+    std::shared_ptr<ParadoxTable> table(new ParadoxTable());
+    table->m_path = dbPath;
+    table->m_memoPath = memo.path;
+    const std::uint64_t fileSize = db.size();
+    table->m_header = parseHeader(dbPath, db, fileSize);
+    const TableHeader& h = table->m_header;
+
+    std::optional<EncryptionKey> key;
+    if (h.isEncrypted()) {
+        if (password.empty()) {
+            throw ParadoxError(ReadError::WrongPassword, dbPath, "the table is protected and no password was given");
+        }
+        if (passwordChecksum(password) != h.encryption) {
+            throw ParadoxError(
+                ReadError::WrongPassword, dbPath, "the table is protected and the password does not fit");
+        }
+        key = EncryptionKey::fromChecksum(h.encryption);
+    }
+
+    // Room for every block the file starts, the last one zero-filled when cut short.
+    const std::uint64_t dataBytes = fileSize - h.headerSize;
+    const std::uint64_t blocksInFile = (dataBytes + h.blockSize - 1) / h.blockSize;
+    table->m_bytes = std::move(db);
+    table->m_bytes.resize(static_cast<std::size_t>(h.headerSize + blocksInFile * h.blockSize), 0);
+
+    const std::uint32_t perBlock = (h.blockSize - DataBlockHeaderSize) / h.recordSize;
+    table->m_records.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(h.recordCount, blocksInFile * perBlock)));
+    if (key) {
+        // Every block of the file at once (blocks are independent), then the chain over plain bytes.
+        std::uint8_t* data = table->m_bytes.data() + h.headerSize;
+        parallelFor(static_cast<std::size_t>(blocksInFile), 64, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                decryptDataBlock(*key, static_cast<std::uint32_t>(i + 1), { data + i * h.blockSize, h.blockSize });
+            }
+        });
+        // Missing bytes of a cut-short last block read as zero, also after decryption.
+        std::fill(
+            table->m_bytes.begin() + static_cast<std::ptrdiff_t>(fileSize), table->m_bytes.end(), std::uint8_t { 0 });
+    }
+    std::vector<bool> visited(static_cast<std::size_t>(blocksInFile + 1), false);
+    std::uint32_t block = h.firstBlock;
+    std::uint32_t previous = 0;
+    while (block != 0) {
+        if (block > blocksInFile) {
+            const bool announced = block <= h.totalBlocks;
+            throw ParadoxError(announced ? ReadError::Truncated : ReadError::Corrupt,
+                               dbPath,
+                               "the block chain "
+                                   + (previous ? "of block " + std::to_string(previous) : std::string("start"))
+                                   + " points to block " + std::to_string(block) + " but the file holds "
+                                   + std::to_string(blocksInFile) + " blocks");
+        }
+        if (visited[block]) {
+            throw ParadoxError(ReadError::Corrupt,
+                               dbPath,
+                               "the block chain loops: block " + std::to_string(previous) + " leads back to block "
+                                   + std::to_string(block));
+        }
+        visited[block] = true;
+        const std::uint64_t start = h.headerSize + std::uint64_t { block - 1 } * h.blockSize;
+        const std::uint8_t* p = table->m_bytes.data() + start;
+        const std::uint16_t next = readLe16(p);
+        const std::int32_t addDataSize = readLeS16(p + 4);
+        if (addDataSize >= 0) {
+            const std::uint32_t count = static_cast<std::uint32_t>(addDataSize) / h.recordSize + 1;
+            if (count > perBlock) {
+                throw ParadoxError(ReadError::Corrupt,
+                                   dbPath,
+                                   "block " + std::to_string(block) + " claims " + std::to_string(count)
+                                       + " records but holds at most " + std::to_string(perBlock));
+            }
+            for (std::uint32_t i = 0; i < count; ++i) {
+                table->m_records.push_back(p + DataBlockHeaderSize + std::size_t { i } * h.recordSize);
+            }
+        }
+        previous = block;
+        block = next;
+    }
+
+    if (hasBlobFields(h) && (memo.bytes || memo.onDisk)) {
+        table->m_memo = std::make_unique<MemoFile>(memo.path, std::move(memo.bytes), key);
+    }
+    table->m_decoder = std::make_unique<CodePageDecoder>(h.codePage, h.sortOrderName);
+    return table;
+}
+
+} // namespace qel::paradox

@@ -1,0 +1,80 @@
+// DbFileWriter: the low-level writer of DB-format files: keyed and unkeyed tables (.DB) and the
+// secondary index tables (.Xnn, .XGn), which share the table layout. Paradox 7 layout
+// (fileVersionID 12): a header of 2048 bytes (more when the fields need it) with the fixed and
+// the v4+ extension parts, the field descriptors at 0x78, the field names, the fieldNumbers,
+// the sort-order name and, for XG files, the index name; then data blocks that hold as many
+// records as fit, each from offset 6, chained in order.
+//
+// The records are written exactly in the order given: a caller writing a keyed table or an
+// index sorts them first (TableWriter does so for tables). A protected file (encryption != 0)
+// carries FF00FF00 at 0x25 and the password checksum at 0x5C, and every data block is
+// encrypted whole.
+//
+// Usage (an index table whose records are already in index order):
+//   DbFileSpec spec;
+//   spec.fileType = FileType::GroupIndex;
+//   spec.fields = {{"Name", FieldType::Alpha, 60}, {"ID", FieldType::Long, 4}, {"Blk Num", FieldType::Short, 2}};
+//   spec.fieldNumbers = {2, 1, 0};       // the table's field numbers of the fields (see below)
+//   spec.keyFieldCount = 3;
+//   spec.indexName = "nameorder";
+//   RecordEncoder enc(path, spec.fields, spec.codePage, nullptr);
+//   ... records.push_back(enc.encode(values)) ...
+//   auto blocks = writeDbFile(path, spec, records);
+#pragma once
+
+#include "platform/paradox/ParadoxFormat.h"
+#include "platform/paradox/read/TableHeader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qel::paradox {
+
+struct DbFileSpec
+{
+    FileType fileType = FileType::UnkeyedDb;
+    std::string tableName; // the name stored in the header; empty: the file name
+    std::vector<FieldDef> fields; // name, type, descriptor size (offsets are computed)
+    std::vector<std::uint16_t> fieldNumbers; // stored per field at 0x58 + [0x66]; empty: 1..n
+    int keyFieldCount = 0; // header 0x23
+    std::uint32_t blockSize = 0; // 1, 2, 3, 4, 8, 16 or 32 KB; 0: 4 KB, or more when a record needs it
+    std::uint16_t codePage = 1252; // 0x6A; also the code page of the stored names
+    std::uint8_t sortOrder = 0; // 0x29; 0 is "ascii", byte order
+    std::string sortOrderName = "ascii";
+    std::string indexName; // XG files: stored at 0x58 + [0x68]
+    std::uint8_t indexFieldNumber = 0; // 0x15, X files
+    std::uint8_t indexFlags = 0; // 0x55, v7 X files
+    std::uint32_t encryption = 0; // password checksum (passwordChecksum()); 0 unprotected
+    std::uint32_t autoIncrement = 0; // 0x49: the last autoinc value issued
+    std::uint32_t updateTime = 0; // 0x60; 0: the current time
+};
+
+// Where the records went: data block n (1-based) holds records [firstRecord, firstRecord + count).
+struct WrittenBlock
+{
+    std::uint16_t blockNumber = 0;
+    std::size_t firstRecord = 0;
+    std::size_t recordCount = 0;
+};
+
+// The block size a file with records of recordSize bytes gets for a requested size (0: default).
+// Throws ParadoxError (Invalid) naming `file` for a size the format lacks or too small for a record.
+std::uint32_t chooseBlockSize(const std::filesystem::path& file, std::uint32_t requested, std::uint32_t recordSize);
+
+// The whole file in memory, without writing it; blocks (when given) receives the block layout.
+// file: only named in errors. Throws ParadoxError (Invalid).
+std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
+                                      const DbFileSpec& spec,
+                                      std::span<const std::vector<std::uint8_t>> records,
+                                      std::vector<WrittenBlock>* blocks = nullptr);
+
+// Writes the file (atomically: a temporary file renamed into place) and returns its blocks in
+// chain order. records: each exactly the record size of spec.fields. Throws ParadoxError.
+std::vector<WrittenBlock> writeDbFile(const std::filesystem::path& file,
+                                      const DbFileSpec& spec,
+                                      std::span<const std::vector<std::uint8_t>> records);
+
+} // namespace qel::paradox

@@ -1,0 +1,175 @@
+// TableWriter: encoding, key ordering, and the .DB/.MB/.PX files of one table.
+#include "platform/paradox/write/TableWriter.h"
+
+#include "platform/paradox/write/AtomicFile.h"
+#include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/index/IndexTreeWriter.h"
+#include "platform/paradox/write/MemoWriter.h"
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/write/RecordEncoder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace qel::paradox {
+
+namespace {
+
+std::filesystem::path sibling(const std::filesystem::path& dbFile, const char* upper, const char* lower)
+{
+    const std::string ext = dbFile.extension().string();
+    const bool lowerCase = !ext.empty() && ext.size() > 1 && std::islower(static_cast<unsigned char>(ext[1]));
+    std::filesystem::path p = dbFile;
+    p.replace_extension(lowerCase ? lower : upper);
+    return p;
+}
+
+void removeStale(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+
+} // namespace
+
+WrittenTable
+writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std::vector<std::vector<Value>>& records)
+{
+    if (spec.keyFieldCount < 0 || static_cast<std::size_t>(spec.keyFieldCount) > spec.fields.size()) {
+        throw ParadoxError(ReadError::Invalid, dbFile, "more key fields than fields");
+    }
+    bool hasMemo = false;
+    std::vector<FieldDef> defs;
+    for (const auto& f : spec.fields) {
+        FieldDef d;
+        d.name = f.name;
+        d.type = f.type;
+        d.size = f.size;
+        switch (f.type) {
+        case FieldType::Short:
+            d.size = 2;
+            break;
+        case FieldType::Long:
+        case FieldType::AutoInc:
+        case FieldType::Date:
+        case FieldType::Time:
+            d.size = 4;
+            break;
+        case FieldType::Number:
+        case FieldType::Money:
+        case FieldType::Timestamp:
+            d.size = 8;
+            break;
+        case FieldType::Logical:
+            d.size = 1;
+            break;
+        default:
+            break;
+        }
+        hasMemo = hasMemo || f.type == FieldType::Memo;
+        defs.push_back(d);
+    }
+    for (int i = 0; i < spec.keyFieldCount; ++i) {
+        if (defs[static_cast<std::size_t>(i)].type == FieldType::Memo) {
+            throw ParadoxError(ReadError::Invalid, dbFile, "a memo field cannot be a key field");
+        }
+    }
+
+    MemoWriter memo;
+    const RecordEncoder encoder(dbFile, defs, spec.codePage, hasMemo ? &memo : nullptr);
+    std::vector<std::vector<std::uint8_t>> encoded;
+    encoded.reserve(records.size());
+    for (const auto& r : records) {
+        encoded.push_back(encoder.encode(r));
+    }
+
+    std::uint32_t keySize = 0;
+    for (int i = 0; i < spec.keyFieldCount; ++i) {
+        keySize += encoder.fields()[static_cast<std::size_t>(i)].storedSize;
+    }
+    const bool keyed = spec.keyFieldCount > 0;
+    if (keyed) {
+        // Field encodings sort bytewise in value order, so the key is the record's first bytes.
+        auto less = [keySize](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+            return std::memcmp(a.data(), b.data(), keySize) < 0;
+        };
+        std::stable_sort(encoded.begin(), encoded.end(), less);
+        for (std::size_t i = 1; i < encoded.size(); ++i) {
+            if (std::memcmp(encoded[i - 1].data(), encoded[i].data(), keySize) == 0) {
+                throw ParadoxError(ReadError::Invalid, dbFile, "two records have the same key");
+            }
+        }
+    }
+
+    const std::uint32_t checksum = spec.password.empty() ? 0 : passwordChecksum(spec.password);
+    DbFileSpec db;
+    db.fileType = keyed ? FileType::KeyedDb : FileType::UnkeyedDb;
+    db.tableName = spec.tableName;
+    db.fields = encoder.fields();
+    db.keyFieldCount = spec.keyFieldCount;
+    db.blockSize = spec.blockSize;
+    db.codePage = spec.codePage;
+    db.sortOrder = spec.sortOrder;
+    db.sortOrderName = spec.sortOrderName;
+    db.encryption = checksum;
+    for (std::size_t f = 0; f < defs.size(); ++f) {
+        if (defs[f].type != FieldType::AutoInc) {
+            continue;
+        }
+        for (const auto& r : records) {
+            if (r[f].isInt() && r[f].toInt() > static_cast<std::int64_t>(db.autoIncrement)) {
+                db.autoIncrement = static_cast<std::uint32_t>(r[f].toInt());
+            }
+        }
+    }
+
+    WrittenTable result;
+    result.dbFile = dbFile;
+    result.recordCount = encoded.size();
+
+    // Every file is built in memory first, so that bad input fails before anything is written;
+    // then the memo file goes first, so that a new table never points into an old memo file.
+    const std::filesystem::path mbFile = sibling(dbFile, ".MB", ".mb");
+    const std::filesystem::path pxFile = sibling(dbFile, ".PX", ".px");
+    std::vector<WrittenBlock> blocks;
+    const std::vector<std::uint8_t> dbBytes = buildDbFile(dbFile, db, encoded, &blocks);
+    result.blockCount = blocks.size();
+    std::vector<std::uint8_t> pxBytes;
+    if (keyed && spec.writePrimaryIndex) {
+        IndexTreeSpec px;
+        px.fileType = FileType::PrimaryIndex;
+        px.tableName = pxFile.filename().string();
+        px.keyFields.assign(db.fields.begin(), db.fields.begin() + spec.keyFieldCount);
+        px.sortOrder = spec.sortOrder;
+        px.encryption = checksum;
+        std::vector<IndexLeaf> leaves;
+        leaves.reserve(blocks.size());
+        for (const auto& b : blocks) {
+            const auto& first = encoded[b.firstRecord];
+            leaves.push_back({ std::vector<std::uint8_t>(first.begin(), first.begin() + keySize),
+                               b.blockNumber,
+                               static_cast<std::uint32_t>(b.recordCount) });
+        }
+        pxBytes = buildIndexTree(pxFile, px, leaves);
+    }
+
+    if (hasMemo) {
+        writeFileAtomically(mbFile, memo.fileBytes(checksum));
+        result.memoFile = mbFile;
+        result.memoBlobCount = memo.blobCount();
+    } else {
+        removeStale(mbFile);
+    }
+    writeFileAtomically(dbFile, dbBytes);
+    if (!pxBytes.empty()) {
+        writeFileAtomically(pxFile, pxBytes);
+        result.indexFile = pxFile;
+    } else {
+        removeStale(pxFile);
+    }
+    return result;
+}
+
+} // namespace qel::paradox

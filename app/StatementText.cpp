@@ -1,7 +1,7 @@
 // StatementText: case conversion, quote doubling and trimming for statement texts.
 #include "app/StatementText.h"
 
-#include "platform/paradox/AsciiCase.h"
+#include "platform/data/FileNames.h"
 
 #include <charconv>
 #include <cstdint>
@@ -21,7 +21,7 @@ std::string asciiUpper(std::string_view text)
 
 std::string asciiLower(std::string_view text)
 {
-    return paradox::lowerAscii(text);
+    return data::lowerAscii(text);
 }
 
 std::string doubledQuotes(std::string_view text)

@@ -2,6 +2,7 @@
 #include "platform/data/TDataSet.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/EngineErrors.h"
 
 #include <algorithm>
 #include <utility>
@@ -30,7 +31,7 @@ TDataSet::~TDataSet() = default;
 void TDataSet::checkActive() const
 {
     if (!m_active) {
-        throw EDatabaseError(Name() + ": Cannot perform this operation on a closed dataset");
+        throw EDatabaseError(DbErrorKind::NotOpen, Name() + ": Cannot perform this operation on a closed dataset");
     }
 }
 
@@ -65,7 +66,7 @@ void TDataSet::Open()
         if (dynamic_cast<const EDatabaseError*>(&e)) {
             throw;
         }
-        throw EDatabaseError(e.what());
+        throw databaseError(e);
     }
     emit stateChanged();
     moveFirst(false);
@@ -184,7 +185,8 @@ void TDataSet::raiseAfterScroll()
 TField* TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount()) {
-        throw EDatabaseError(Name() + ": Field index out of range: " + std::to_string(index));
+        throw EDatabaseError(DbErrorKind::UnknownField,
+                             Name() + ": Field index out of range: " + std::to_string(index));
     }
     return m_fields[static_cast<std::size_t>(index)].get();
 }
@@ -204,7 +206,7 @@ TField* TDataSet::FieldByName(const std::string& name) const
     if (TField* f = FindField(name)) {
         return f;
     }
-    throw EDatabaseError(Name() + ": Field '" + name + "' not found");
+    throw EDatabaseError(DbErrorKind::UnknownField, Name() + ": Field '" + name + "' not found");
 }
 
 std::string TDataSet::CellText(int row, int field) const
@@ -249,7 +251,7 @@ void TDataSet::bindFilter(FilterExpression& expr) const
             return f ? f->Index() : -1;
         });
     } catch (const std::exception& e) {
-        throw EDatabaseError(Name() + ": " + e.what());
+        throw databaseError(e, Name() + ": ");
     }
 }
 
@@ -292,7 +294,7 @@ void TDataSet::SetFilter(const std::string& text)
     try {
         expr = FilterExpression::parse(text);
     } catch (const std::exception& e) {
-        throw EDatabaseError(Name() + ": " + e.what());
+        throw databaseError(e, Name() + ": ");
     }
     bindFilter(expr);
     m_filter = text;
@@ -318,7 +320,7 @@ void TDataSet::SetFiltered(bool on)
         try {
             expr = FilterExpression::parse(m_filter);
         } catch (const std::exception& e) {
-            throw EDatabaseError(Name() + ": " + e.what());
+            throw databaseError(e, Name() + ": ");
         }
         bindFilter(expr);
         m_filterExpr = std::move(expr);

@@ -521,11 +521,11 @@ TEST(SqlTableProvider, TablesAreAskedForOnceAndOnlyByTheirNames)
     LocalSql sql([&](const std::string& name) -> std::shared_ptr<const qel::paradox::ParadoxTable> {
         asked.push_back(name);
         if (name == "Nowhere") {
-            throw EDatabaseError("Table not found: Nowhere");
+            throw EDatabaseError(DbErrorKind::MissingFile, "Table not found: Nowhere");
         }
         const auto file = qel::paradox::findFileNoCase(dir.path(), name + ".db");
         if (!file) {
-            throw EDatabaseError("Table not found: " + name);
+            throw EDatabaseError(DbErrorKind::MissingFile, "Table not found: " + name);
         }
         keep.push_back(qel::paradox::ParadoxTable::open(*file, ""));
         return keep.back();

@@ -354,24 +354,10 @@ void TDataSet::setFields(std::vector<std::unique_ptr<TField>> fields)
     m_fields = std::move(fields);
 }
 
-int TDataSet::baseRowOf(int visibleRow) const
-{
-    if (visibleRow < 0 || visibleRow >= static_cast<int>(m_visible.size())) {
-        return -1;
-    }
-    return m_visible[static_cast<std::size_t>(visibleRow)];
-}
-
 int TDataSet::visibleRowOf(int baseRow) const
 {
     auto it = std::lower_bound(m_visible.begin(), m_visible.end(), baseRow);
     return (it != m_visible.end() && *it == baseRow) ? static_cast<int>(it - m_visible.begin()) : -1;
-}
-
-int TDataSet::visibleRowAtOrAfter(int baseRow) const
-{
-    auto it = std::lower_bound(m_visible.begin(), m_visible.end(), baseRow);
-    return it != m_visible.end() ? static_cast<int>(it - m_visible.begin()) : -1;
 }
 
 std::optional<int> TDataSet::currentRecordId() const

@@ -194,8 +194,7 @@ std::shared_ptr<const paradox::ParadoxTable> TDatabase::OpenTableFile(const std:
     return table;
 }
 
-std::shared_ptr<const paradox::ParadoxTable> TDatabase::ReadTableFile(const fs::path& file,
-                                                                      std::string* passwordUsed) const
+std::shared_ptr<const paradox::ParadoxTable> TDatabase::ReadTableFile(const fs::path& file) const
 {
     std::vector<std::string> candidates = session().passwords();
     if (candidates.empty()) {
@@ -204,11 +203,7 @@ std::shared_ptr<const paradox::ParadoxTable> TDatabase::ReadTableFile(const fs::
     try {
         for (std::size_t i = 0;; ++i) {
             try {
-                auto table = paradox::ParadoxTable::open(file, candidates[i]);
-                if (passwordUsed) {
-                    *passwordUsed = candidates[i];
-                }
-                return table;
+                return paradox::ParadoxTable::open(file, candidates[i]);
             } catch (const paradox::ParadoxError& e) {
                 if (e.kind() != paradox::ReadError::WrongPassword || i + 1 == candidates.size()) {
                     throw;

@@ -196,11 +196,6 @@ std::vector<std::string> TTable::IndexFieldNameList() const
     return names;
 }
 
-std::filesystem::path TTable::TableFile() const
-{
-    return m_table ? m_table->path() : std::filesystem::path();
-}
-
 void TTable::doOpen()
 {
     m_database = Session().databaseFor(m_databaseName);

@@ -339,11 +339,6 @@ void TForm::Update()
     repaint();
 }
 
-void TForm::Repaint()
-{
-    Update();
-}
-
 // --- components and handlers ---
 
 void TForm::registerComponent(const std::string& name, QObject* component)

@@ -106,7 +106,6 @@ public:
     void Close();
     // Paints the window at once (before the event loop runs).
     void Update();
-    void Repaint();
     // The control that gets the focus each time the form is shown (nullptr: the first in the
     // tab order).
     QWidget* ActiveControl() const { return m_activeControl; }

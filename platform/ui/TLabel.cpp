@@ -99,13 +99,6 @@ void TLabel::SetColor(const QColor& color)
     SetTransparent(false);
 }
 
-void TLabel::SetFontColor(const QColor& color)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
-}
-
 void TLabel::SetWordWrap(bool on)
 {
     setWordWrap(on);

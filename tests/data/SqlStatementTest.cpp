@@ -585,7 +585,7 @@ TEST(SqlCollation, LanguageOrderFoldsCaseAndAccents)
     using qel::paradox::FieldType;
     using qel::paradox::Value;
     TempDir dir;
-    qel::paradox::TableSpec layout;
+    qel::paradox::TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 20 } };
     layout.keyFieldCount = 1;
     layout.sortOrder = 0x4C;

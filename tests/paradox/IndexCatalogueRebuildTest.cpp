@@ -51,7 +51,7 @@ Value memo(const std::string& s)
 void writeCatalogue(const fs::path& dir)
 {
     const std::string longText(400, 'x');
-    TableSpec supplier;
+    TableLayout supplier;
     supplier.fields
         = { { "ID", FieldType::Long, 4 },     { "Name", FieldType::Alpha, 40 },    { "Address", FieldType::Alpha, 40 },
             { "City", FieldType::Alpha, 30 }, { "Country", FieldType::Alpha, 30 }, { "Phone", FieldType::Alpha, 20 } };
@@ -63,7 +63,7 @@ void writeCatalogue(const fs::path& dir)
                { { lng(2), txt("maison B"), txt("1 rue"), txt("Grasse"), txt("France"), txt("1") },
                  { lng(1), txt("Atelier A"), txt("2 rue"), txt("Paris"), txt("France"), txt("2") } });
 
-    TableSpec synon;
+    TableLayout synon;
     synon.fields = { { "MaterialID", FieldType::Long, 4 },
                      { "Pos", FieldType::Long, 4 },
                      { "Name", FieldType::Alpha, 74 },
@@ -75,7 +75,7 @@ void writeCatalogue(const fs::path& dir)
                synon,
                { { lng(1), lng(1), txt("Rosa"), txt("b") }, { lng(1), lng(2), txt("Rose"), txt("A") } });
 
-    TableSpec matsupp;
+    TableLayout matsupp;
     matsupp.fields = { { "MaterialID", FieldType::Long, 4 },
                        { "SupplierID", FieldType::Long, 4 },
                        { "SupplierType", FieldType::Alpha, 1 } };
@@ -86,7 +86,7 @@ void writeCatalogue(const fs::path& dir)
                matsupp,
                { { lng(1), lng(2), txt("B") }, { lng(1), lng(1), txt("S") }, { lng(3), lng(1), txt("B") } });
 
-    TableSpec material;
+    TableLayout material;
     material.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
                         { "Type", FieldType::Alpha, 20 },      { "Odour", FieldType::Memo, 30 },
                         { "Creat1", FieldType::Alpha, 30 },    { "Desin1", FieldType::Alpha, 30 },

@@ -8,7 +8,7 @@
 namespace qel::tools {
 
 using qel::paradox::FieldType;
-using qel::paradox::TableSpec;
+using qel::paradox::TableLayout;
 using qel::paradox::Value;
 
 namespace {
@@ -42,41 +42,41 @@ const std::vector<std::string>& catalogueTableNames()
     return names;
 }
 
-TableSpec catalogueTableSpec(const std::string& fileName)
+TableLayout catalogueTableLayout(const std::string& fileName)
 {
-    TableSpec spec;
-    spec.tableName = fileName;
+    TableLayout layout;
+    layout.tableName = fileName;
     // The Windows international order: names sort without regard to case and accents, so the
     // perfume list reads "ambre nuit, Ambre Nuit, Brume, ..., Été Doré" rather than capitals first.
-    spec.sortOrder = 0x62;
-    spec.sortOrderName = "ANSIINTL";
+    layout.sortOrder = 0x62;
+    layout.sortOrderName = "ANSIINTL";
     if (fileName == "MATERIAL.DB") {
-        spec.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
-                        { "Type", FieldType::Alpha, 40 },      { "Odour", FieldType::Memo, 40 },
-                        { "Creat1", FieldType::Alpha, 40 },    { "Desin1", FieldType::Alpha, 40 },
-                        { "Glasw1", FieldType::Alpha, 40 },    { "Composition", FieldType::Memo, 40 },
-                        { "literature", FieldType::Memo, 40 }, { "MaterialID", FieldType::Alpha, 12 } };
-        spec.keyFieldCount = 1;
+        layout.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
+                          { "Type", FieldType::Alpha, 40 },      { "Odour", FieldType::Memo, 40 },
+                          { "Creat1", FieldType::Alpha, 40 },    { "Desin1", FieldType::Alpha, 40 },
+                          { "Glasw1", FieldType::Alpha, 40 },    { "Composition", FieldType::Memo, 40 },
+                          { "literature", FieldType::Memo, 40 }, { "MaterialID", FieldType::Alpha, 12 } };
+        layout.keyFieldCount = 1;
     } else if (fileName == "SUPPLIER.DB") {
-        spec.fields = { { "ID", FieldType::Long, 4 },        { "Name", FieldType::Alpha, 60 },
-                        { "Address", FieldType::Alpha, 60 }, { "City", FieldType::Alpha, 40 },
-                        { "Country", FieldType::Alpha, 40 }, { "Phone", FieldType::Alpha, 30 } };
-        spec.keyFieldCount = 1;
+        layout.fields = { { "ID", FieldType::Long, 4 },        { "Name", FieldType::Alpha, 60 },
+                          { "Address", FieldType::Alpha, 60 }, { "City", FieldType::Alpha, 40 },
+                          { "Country", FieldType::Alpha, 40 }, { "Phone", FieldType::Alpha, 30 } };
+        layout.keyFieldCount = 1;
     } else if (fileName == "MATSUPP.DB") {
-        spec.fields = { { "MaterialID", FieldType::Long, 4 },
-                        { "SupplierID", FieldType::Long, 4 },
-                        { "SupplierType", FieldType::Alpha, 1 } };
-        spec.keyFieldCount = 2;
+        layout.fields = { { "MaterialID", FieldType::Long, 4 },
+                          { "SupplierID", FieldType::Long, 4 },
+                          { "SupplierType", FieldType::Alpha, 1 } };
+        layout.keyFieldCount = 2;
     } else if (fileName == "SYNON.DB") {
-        spec.fields = { { "MaterialID", FieldType::Long, 4 },
-                        { "Pos", FieldType::Short, 2 },
-                        { "Name", FieldType::Alpha, 74 },
-                        { "SF", FieldType::Alpha, 74 } };
-        spec.keyFieldCount = 2;
+        layout.fields = { { "MaterialID", FieldType::Long, 4 },
+                          { "Pos", FieldType::Short, 2 },
+                          { "Name", FieldType::Alpha, 74 },
+                          { "SF", FieldType::Alpha, 74 } };
+        layout.keyFieldCount = 2;
     } else {
         throw std::invalid_argument("not a catalogue table: " + fileName);
     }
-    return spec;
+    return layout;
 }
 
 std::vector<qel::paradox::WrittenTable>
@@ -84,9 +84,9 @@ writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data
 {
     std::vector<qel::paradox::WrittenTable> written;
     auto write = [&](const std::string& name, const std::vector<std::vector<Value>>& records) {
-        TableSpec spec = catalogueTableSpec(name);
-        spec.password = password;
-        written.push_back(qel::paradox::writeTable(directory / name, spec, records));
+        TableLayout layout = catalogueTableLayout(name);
+        layout.password = password;
+        written.push_back(qel::paradox::writeTable(directory / name, layout, records));
     };
 
     std::vector<std::vector<Value>> records;

@@ -19,7 +19,7 @@
 namespace qel::tools {
 
 // The table definition of one catalogue table by file name ("MATERIAL.DB", ...), no password.
-qel::paradox::TableSpec catalogueTableSpec(const std::string& fileName);
+qel::paradox::TableLayout catalogueTableLayout(const std::string& fileName);
 
 // The file names of the four tables, in the order they are written.
 const std::vector<std::string>& catalogueTableNames();

@@ -12,9 +12,9 @@
 namespace qel::data::testing {
 
 namespace fs = std::filesystem;
-using paradox::FieldSpec;
+using paradox::FieldLayout;
 using paradox::FieldType;
-using paradox::TableSpec;
+using paradox::TableLayout;
 using paradox::Value;
 
 namespace {
@@ -56,7 +56,7 @@ std::string lowerAscii(std::string s)
 
 void writeCatalogue(const fs::path& dir, const CatalogueData& data, const CatalogueOptions& options)
 {
-    TableSpec material;
+    TableLayout material;
     material.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
                         { "Type", FieldType::Alpha, 30 },      { "Odour", FieldType::Memo, 40 },
                         { "Creat1", FieldType::Alpha, 40 },    { "Desin1", FieldType::Alpha, 40 },
@@ -79,7 +79,7 @@ void writeCatalogue(const fs::path& dir, const CatalogueData& data, const Catalo
     }
     paradox::writeTable(dir / fileName("MATERIAL", options), material, rows);
 
-    TableSpec supplier;
+    TableLayout supplier;
     supplier.fields
         = { { "ID", FieldType::Long, 4 },     { "Name", FieldType::Alpha, 60 },    { "Address", FieldType::Alpha, 60 },
             { "City", FieldType::Alpha, 40 }, { "Country", FieldType::Alpha, 40 }, { "Phone", FieldType::Alpha, 30 } };
@@ -96,7 +96,7 @@ void writeCatalogue(const fs::path& dir, const CatalogueData& data, const Catalo
     }
     paradox::writeTable(dir / fileName("SUPPLIER", options), supplier, rows);
 
-    TableSpec matsupp;
+    TableLayout matsupp;
     matsupp.fields = { { "MaterialID", FieldType::Long, 4 },
                        { "SupplierID", FieldType::Long, 4 },
                        { "SupplierType", FieldType::Alpha, 1 } };
@@ -110,7 +110,7 @@ void writeCatalogue(const fs::path& dir, const CatalogueData& data, const Catalo
     paradox::writeTable(dir / fileName("MATSUPP", options), matsupp, rows);
 
     if (options.withSynonyms) {
-        TableSpec synon;
+        TableLayout synon;
         synon.fields = { { "MaterialID", FieldType::Long, 4 },
                          { "Pos", FieldType::Long, 4 },
                          { "Name", FieldType::Alpha, 74 },

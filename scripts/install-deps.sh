@@ -12,6 +12,8 @@ packages=(
     libgtest-dev
     pxlib-dev                         # second implementation of the format, tests only
     fonts-liberation                  # Arial-compatible metrics for the forms
+    xvfb openbox xdotool x11-utils    # end-to-end tests: X server, window manager, XTEST input, xwininfo/xprop
+    imagemagick                       # end-to-end tests: screenshots (import) and their pixels
 )
 
 missing=()

@@ -12,6 +12,10 @@ packages=(
     libgtest-dev
     pxlib-dev                         # second implementation of the format, tests only
     fonts-liberation                  # Arial-compatible metrics for the forms
+    libcups2-dev                      # printing: jobs are handed to CUPS through libcups
+    cups cups-client                  # printing tests: a private scheduler, lpadmin, lpstat
+    printer-driver-cups-pdf ghostscript cups-filters  # printing tests: the PDF printers
+    poppler-utils                     # printing tests: pdftotext and pdfinfo read the jobs
 )
 
 missing=()

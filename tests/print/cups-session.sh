@@ -88,6 +88,10 @@ ErrorPolicy abort-job
   Allow all
 </Location>
 <Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
   <Limit All>
     Order deny,allow
   </Limit>
@@ -110,7 +114,7 @@ cups_session_start() {
         fi
     done
     local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-    if [ ! -r "$ppd" ] || [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
+    if [ ! -r "$ppd" ] || [ ! -e /usr/lib/cups/backend/cups-pdf ]; then
         _cups_session_unavailable "$env_file" "printer-driver-cups-pdf is not installed"
         return 0
     fi

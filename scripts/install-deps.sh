@@ -16,6 +16,7 @@ packages=(
     cups cups-client                  # printing tests: a private scheduler, lpadmin, lpstat
     printer-driver-cups-pdf ghostscript cups-filters  # printing tests: the PDF printers
     poppler-utils                     # printing tests: pdftotext and pdfinfo read the jobs
+    xvfb openbox xdotool x11-utils    # end-to-end tests: X server, window manager, real input
 )
 
 missing=()

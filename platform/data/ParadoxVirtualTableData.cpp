@@ -1,6 +1,7 @@
 // ParadoxVirtualTableData: column caches and the declared schema of one table for the SQL module.
 #include "platform/data/ParadoxVirtualTableData.h"
 
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
@@ -109,10 +110,7 @@ std::string quoteIdentifier(std::string_view name)
 // intl collation approximates. Old headers name no order: their order byte 0 is ascii.
 bool isAsciiOrder(const paradox::TableHeader& header)
 {
-    std::string lower;
-    for (char c : header.sortOrderName) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string lower = paradox::lowerAscii(header.sortOrderName);
     if (lower.empty()) {
         return header.sortOrder == 0;
     }

@@ -1,7 +1,7 @@
 // AsciiCase: case folding of the ASCII letters only, for names of files, tables, fields,
 // indexes and settings, which compare without regard to case whatever the locale; other bytes
 // (UTF-8 sequences included) are left as they are.
-// Usage: if (equalsNoCase(entry, "MATERIAL.DB")) ...; auto key = lowerAscii(fileName);
+// Usage: if (equalsNoCase(entry, "MATERIAL.DB")) ...; auto key = lowerAscii(fileName); upperAscii("x.db")
 #pragma once
 
 #include <string>
@@ -19,6 +19,20 @@ inline std::string lowerAscii(std::string_view s)
     std::string out(s);
     for (char& c : out) {
         c = lowerAscii(c);
+    }
+    return out;
+}
+
+constexpr char upperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline std::string upperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) {
+        c = upperAscii(c);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TSession.h"
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileLookup.h"
 #include "platform/paradox/read/ParadoxTable.h"
 #include "platform/paradox/write/TableWriter.h"
@@ -385,7 +386,7 @@ TEST_F(SqlStatements, OrderByAgreesWithAReferenceSort)
     // One-term orders may be delivered by the module itself; the answer must be SQL's.
     auto lowerAll = [](std::vector<std::string> v) {
         for (auto& s : v) {
-            std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+            s = qel::paradox::lowerAscii(s);
         }
         return v;
     };

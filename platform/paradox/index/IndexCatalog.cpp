@@ -2,11 +2,11 @@
 #include "platform/paradox/index/IndexCatalog.h"
 
 #include "platform/paradox/AsciiCase.h"
-#include "platform/paradox/read/FileBytes.h"
-#include "platform/paradox/read/HeaderParser.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/index/IndexBlockChain.h"
 #include "platform/paradox/index/IndexFileNames.h"
-#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/read/FileBytes.h"
+#include "platform/paradox/read/HeaderParser.h"
 
 #include <algorithm>
 #include <optional>
@@ -38,11 +38,6 @@ bool sameDescriptor(const FieldDef& a, const FieldDef& b)
     return a.type == b.type && a.storedSize == b.storedSize;
 }
 
-std::uint8_t foldAscii(std::uint8_t c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
-}
-
 bool isLetter(std::uint8_t c)
 {
     return c >= 'a' && c <= 'z';
@@ -68,8 +63,8 @@ PairOrder caseInsensitiveOrder(const TableHeader& x,
             std::uint8_t ca = a[i];
             std::uint8_t cb = b[i];
             if (f.type == FieldType::Alpha) {
-                ca = foldAscii(ca);
-                cb = foldAscii(cb);
+                ca = static_cast<std::uint8_t>(lowerAscii(static_cast<char>(ca)));
+                cb = static_cast<std::uint8_t>(lowerAscii(static_cast<char>(cb)));
             }
             if (ca == cb) {
                 continue;

@@ -14,27 +14,29 @@ constexpr char lowerAscii(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-inline std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) {
-        c = lowerAscii(c);
-    }
-    return out;
-}
-
 constexpr char upperAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-inline std::string upperAscii(std::string_view s)
+// Each character of s through fold.
+template <char (*fold)(char)> std::string foldedAscii(std::string_view s)
 {
     std::string out(s);
     for (char& c : out) {
-        c = upperAscii(c);
+        c = fold(c);
     }
     return out;
+}
+
+inline std::string lowerAscii(std::string_view s)
+{
+    return foldedAscii<lowerAscii>(s);
+}
+
+inline std::string upperAscii(std::string_view s)
+{
+    return foldedAscii<upperAscii>(s);
 }
 
 constexpr bool equalsNoCase(std::string_view a, std::string_view b)

@@ -5,6 +5,7 @@
 #include "platform/data/ParadoxVirtualTable.h"
 #include "platform/data/ParadoxVirtualTableCollation.h"
 #include "platform/data/ParadoxVirtualTableData.h"
+#include "platform/data/SqlIdentifier.h"
 #include "platform/data/TDatabase.h"
 #include "platform/paradox/AsciiCase.h"
 
@@ -17,18 +18,6 @@
 namespace qel::data {
 
 namespace {
-
-std::string quoteIdentifier(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
-}
 
 // A statement names at most a handful of tables; this bounds the prepare-and-register loop.
 constexpr int maxTablesPerStatement = 64;

@@ -2,6 +2,7 @@
 #include "app/search/CriteriaStatement.h"
 
 #include "app/StatementText.h"
+#include "platform/data/FileNames.h"
 
 namespace qel::app {
 
@@ -14,16 +15,16 @@ std::string criteriaStatement(const SearchCriteria& criteria)
         conditions += " LIKE '%" + doubledQuotes(converted) + "%'";
     };
     if (!criteria.Perfume.empty()) {
-        add("Name", asciiUpper(criteria.Perfume));
+        add("Name", data::upperAscii(criteria.Perfume));
     }
     if (!criteria.Type.empty()) {
-        add("Type", asciiLower(criteria.Type));
+        add("Type", data::lowerAscii(criteria.Type));
     }
     if (!criteria.Odour.empty()) {
-        add("Odour", asciiLower(criteria.Odour));
+        add("Odour", data::lowerAscii(criteria.Odour));
     }
     if (!criteria.Composition.empty()) {
-        add("Composition", asciiLower(criteria.Composition));
+        add("Composition", data::lowerAscii(criteria.Composition));
     }
     if (conditions.empty()) {
         return AllRecordsStatement;

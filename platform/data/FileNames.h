@@ -3,6 +3,7 @@
 // finding a file in a directory the same way. The rules are the file layer's, so a name the
 // program compares matches the file the tables are read from.
 // Usage: if (equalsNoCase(section, "Database")) ...; auto db = findFileNoCase(dir, "material.db");
+//        auto key = upperAscii(typed);
 #pragma once
 
 #include "platform/paradox/AsciiCase.h"
@@ -13,5 +14,6 @@ namespace qel::data {
 using paradox::equalsNoCase;
 using paradox::findFileNoCase;
 using paradox::lowerAscii;
+using paradox::upperAscii;
 
 } // namespace qel::data

@@ -1,7 +1,8 @@
 // The index files AddIndex writes list their entries in the order their stamped sort order
 // gives: for tables in the ascii and in the international order, holding names that differ
 // only in case and accents (and equal names), every .PX, .Xnn and .XGn file reads back in
-// exactly the order of the in-memory index of the same name, over several blocks.
+// exactly the order of the in-memory index of the same name, over several blocks; and a table
+// keyed on such names lies in that order, as its .PX lists it.
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TTable.h"
 #include "platform/paradox/index/IndexCatalog.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -133,6 +136,45 @@ TEST_P(IndexFileOrder, EveryWrittenFileListsTheInMemoryOrder)
     EXPECT_EQ(names.size(), std::size(Additions));
     // The trees have several leaves: a wrong block order would show.
     EXPECT_GT(paradox::readIndexTreeLeaves(dir.path() / "NAMES.PX").size(), 2u);
+}
+
+TEST_P(IndexFileOrder, TextKeyedTableListsItsKeyOrder)
+{
+    const SortOrderCase& c = GetParam();
+    data::testing::TempDir dir;
+    paradox::TableLayout layout;
+    layout.fields = { { "Name", FieldType::Alpha, 20 }, { "ID", FieldType::Long, 4 } };
+    layout.keyFieldCount = 1;
+    layout.sortOrder = c.sortOrder;
+    layout.sortOrderName = c.name;
+    layout.blockSize = 2048;
+    std::vector<std::vector<Value>> records;
+    for (std::int64_t round = 0; round < 4; ++round) { // enough records for several blocks
+        for (const char* name : Names) {
+            // In the ascii order the table's records lie in the byte order of the code page,
+            // which the engine's text order (code points) follows only up to U+00FF: Windows-1252
+            // puts Œ (U+0152) at 0x8C, below the accented letters.
+            const bool beyondLatin1 = std::string_view(name).find("\xC5") != std::string_view::npos;
+            if (*name && !(beyondLatin1 && c.sortOrder == 0)) {
+                records.push_back(
+                    { Value(FieldType::Alpha, std::to_string(3 - round) + name), Value(FieldType::Long, round) });
+                records.push_back(
+                    { Value(FieldType::Alpha, name + std::to_string(round)), Value(FieldType::Long, round) });
+            }
+        }
+    }
+    const fs::path db = dir.path() / "KEYED.DB";
+    paradox::writeTable(db, layout, records);
+    const auto t = paradox::ParadoxTable::open(db, "");
+    const auto defs = paradox::readIndexDefinitions(db, t->header());
+    ASSERT_EQ(defs.size(), 1u);
+    const data::IndexOrder order(t, defs[0]);
+    std::vector<std::size_t> recordOrder(t->recordCount());
+    std::iota(recordOrder.begin(), recordOrder.end(), std::size_t { 0 });
+    // The records lie in key order, and the .PX lists them so.
+    EXPECT_EQ(std::vector<std::size_t>(order.rows().begin(), order.rows().end()), recordOrder);
+    EXPECT_EQ(paradox::indexFileRows(defs[0].file, *t), recordOrder);
+    EXPECT_GT(paradox::readIndexTreeLeaves(defs[0].file).size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SortOrders,

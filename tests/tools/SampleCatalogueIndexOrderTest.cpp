@@ -3,6 +3,7 @@
 // .Xnn and .XGn of the four tables reads back in the order of the in-memory index of the same
 // name, and MATERIAL.XG1 ("nameorder") in the order of the perfume list, "Étoile ..." and
 // "Ñandú" among the E and N names rather than after Z.
+#include "app/catalogue/CatalogueIndexes.h"
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TQuery.h"
@@ -11,7 +12,6 @@
 #include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/index/IndexFileEntries.h"
 #include "platform/paradox/read/ParadoxTable.h"
-#include "tools/support/CatalogueIndexes.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SampleSource.h"
 
@@ -38,8 +38,11 @@ protected:
         s_dir = fs::temp_directory_path() / ("qel-sample-order-" + std::to_string(::getpid()));
         fs::remove_all(s_dir);
         fs::create_directories(s_dir);
-        tools::writeCatalogue(s_dir, tools::loadSampleSource(fs::path(QEL_SOURCE_DIR) / "sample"), Password);
-        tools::addCatalogueIndexes(s_dir, Password);
+        tools::writeCatalogue(
+            s_dir, tools::loadSampleSource(fs::path(QEL_SOURCE_DIR) / "sample"), { .password = Password });
+        data::Session().RemoveAllPasswords();
+        data::Session().AddPassword(Password);
+        catalogue::addCatalogueIndexes(s_dir);
     }
     static void TearDownTestSuite() { fs::remove_all(s_dir); }
     static fs::path s_dir;

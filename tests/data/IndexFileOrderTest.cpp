@@ -2,7 +2,9 @@
 // gives: for tables in the ascii and in the international order, holding names that differ
 // only in case and accents (and equal names), every .PX, .Xnn and .XGn file reads back in
 // exactly the order of the in-memory index of the same name, over several blocks; and a table
-// keyed on such names lies in that order, as its .PX lists it.
+// keyed on such names lies in that order, as its .PX lists it. This used to break: the writer
+// listed the entries of international tables by bytes with an ASCII fold, so "Étoile" came
+// after "Zinc", and keyed such tables' records by bytes.
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TTable.h"
 #include "platform/paradox/index/IndexCatalog.h"

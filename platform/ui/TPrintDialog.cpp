@@ -1,6 +1,8 @@
 // TPrintDialog: copies and printer through QPrintDialog.
 #include "platform/ui/TPrintDialog.h"
 
+#include "platform/ui/TPrinter.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -46,7 +48,11 @@ void TPrintDialog::SetPrinterName(const QString& name)
 bool TPrintDialog::Execute()
 {
     if (hook()) {
-        return hook()(*this);
+        const bool accepted = hook()(*this);
+        if (accepted) {
+            Printer().SetPrinterIndex(m_printerIndex);
+        }
+        return accepted;
     }
     QPrinter printer;
     const QString name = PrinterName();
@@ -62,6 +68,7 @@ bool TPrintDialog::Execute()
     m_copies = printer.copyCount();
     m_collate = printer.collateCopies();
     SetPrinterName(printer.printerName());
+    Printer().SetPrinterIndex(m_printerIndex);
     return true;
 }
 

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev
     pxlib-dev                         # second implementation of the format, tests only
     fonts-liberation                  # Arial-compatible metrics for the forms
+    poppler-utils                     # pdftotext and pdftoppm: the printed sheets' tests
 )
 
 missing=()

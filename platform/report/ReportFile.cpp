@@ -140,7 +140,11 @@ public:
             fail(std::string("an over-long text in ") + what);
         }
         need(n, what);
-        QString s = QString::fromUtf8(m_data + m_pos, static_cast<qsizetype>(n));
+        const QByteArray raw(m_data + m_pos, static_cast<qsizetype>(n));
+        QString s = QString::fromUtf8(raw);
+        if (s.toUtf8() != raw) {
+            fail(std::string("a text that is not UTF-8 in ") + what);
+        }
         m_pos += n;
         return s;
     }
@@ -152,6 +156,14 @@ public:
             fail(std::string("a count larger than the file in ") + what);
         }
         return n;
+    }
+    std::uint32_t colour(const char* what)
+    {
+        const std::uint32_t c = u32(what);
+        if (c > 0xFFFFFFu) {
+            fail(std::string("a colour out of range in ") + what);
+        }
+        return c;
     }
     std::size_t position() const { return m_pos; }
 
@@ -243,7 +255,7 @@ LaidOutReport decodeLaidOutReport(const QByteArray& bytes, const QString& source
         font.bold = style & 1;
         font.italic = style & 2;
         font.underline = style & 4;
-        font.color = r.u32("a font") & 0xFFFFFFu;
+        font.color = r.colour("a font");
         report.fonts.push_back(font);
     }
     const std::uint32_t pages = r.count("the pages", 8);
@@ -259,7 +271,7 @@ LaidOutReport decodeLaidOutReport(const QByteArray& bytes, const QString& source
             line.x2 = r.f64("a line", -MaxMeasure, MaxMeasure);
             line.y2 = r.f64("a line", -MaxMeasure, MaxMeasure);
             line.penWidth = r.f64("a line", 0, 100);
-            line.color = r.u32("a line") & 0xFFFFFFu;
+            line.color = r.colour("a line");
             page.lines.push_back(line);
         }
         const std::uint32_t texts = r.count("a page's texts", 32);

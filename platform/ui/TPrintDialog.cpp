@@ -1,6 +1,9 @@
 // TPrintDialog: copies and printer through QPrintDialog.
 #include "platform/ui/TPrintDialog.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+#include "platform/ui/TForm.h"
 #include "platform/ui/TPrinter.h"
 
 #include <QPrintDialog>
@@ -70,6 +73,15 @@ bool TPrintDialog::Execute()
     SetPrinterName(printer.printerName());
     Printer().SetPrinterIndex(m_printerIndex);
     return true;
+}
+
+void registerTPrintDialog(ControlRegistry& registry)
+{
+    registry.add<TPrintDialog>("TPrintDialog", [](const Placement& p) { return new TPrintDialog(&p.form); })
+        .integer("Copies", &TPrintDialog::SetCopies)
+        .boolean("Collate", &TPrintDialog::SetCollate)
+        .choice<int>("PrintRange", { "prAllPages", "prSelection", "prPageNums" })
+        .texts("Options");
 }
 
 } // namespace qel::ui

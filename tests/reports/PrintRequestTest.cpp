@@ -1,6 +1,7 @@
 // The print request from the main window: the preview road (not modal, the tables open exactly
 // while the preview is open, the sheet of the record current at the command) and the print
 // road through the main window's print dialog (copies as separate jobs, the printer kept).
+#include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
 #include "platform/report/PrintService.h"
 #include "platform/report/TQuickRep.h"
@@ -158,8 +159,9 @@ TEST_P(PreviewCommandTest, PreviewShowsTheCurrentRecordAndIsNotModal)
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Preview"));
             // The main window goes on working: another record.
-            const bool atLast = keyTable->RecNo() == keyTable->RecordCount() - 1;
-            QTest::mouseClick(atLast ? f->PriorButton : f->NextButton, Qt::LeftButton);
+            data::TDataSet* list = perfume ? static_cast<data::TDataSet*>(f->qrySelect) : f->TableSupplierName;
+            const bool atLast = list->RecNo() == list->RecordCount() - 1;
+            QTest::mouseClick(atLast ? f->FirstButton : f->LastButton, Qt::LeftButton);
             movedTo = keyTable->FieldByName("Name")->AsString();
             ASSERT_GE(preview.pageCount(), 1);
             EXPECT_TRUE(pageTexts(preview, 0).contains(QString::fromStdString(before)));
@@ -199,8 +201,9 @@ TEST_F(PrintRequestTest, SecondRequestWhilePreviewOpenShowsTheNewRecordInTheSame
         [&](report::TQRPreview& preview) {
             firstWindow = &preview;
             EXPECT_TRUE(pageTexts(preview, 0).contains(QString::fromStdString(first)));
-            QTest::mouseClick(f->NextButton, Qt::LeftButton);
+            QTest::mouseClick(f->LastButton, Qt::LeftButton);
             second = f->TableMaterial->FieldByName("Name")->AsString();
+            EXPECT_NE(second, first);
             secondShown = whilePreviewOpen(
                 PrintMaterial->Report,
                 [&](report::TQRPreview& again) {

@@ -22,8 +22,8 @@ void PrintCurrent()
 void installPrintedReports()
 {
     app::setReportFormsCreator([] {
-        app::createObject(PrintMaterial);
-        app::createObject(PrintSupplier);
+        app::createWindow(PrintMaterial);
+        app::createWindow(PrintSupplier);
     });
     app::setPrintHandler([] { PrintCurrent(); });
 }

@@ -12,16 +12,15 @@
 #include "platform/data/TTable.h"
 #include "platform/report/QRComponents.h"
 #include "platform/report/TQuickRep.h"
-
-#include <QObject>
+#include "platform/ui/TForm.h"
 
 namespace qel::reports {
 
-class TPrintMaterial : public QObject
+class TPrintMaterial : public ui::TForm
 {
     Q_OBJECT
 public:
-    explicit TPrintMaterial(QObject* parent = nullptr);
+    explicit TPrintMaterial(QWidget* parent = nullptr);
 
     data::TTable* TableMaterial = nullptr;
     data::TDataSource* SourceMaterial = nullptr;

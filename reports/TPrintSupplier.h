@@ -11,16 +11,15 @@
 #include "platform/data/TTable.h"
 #include "platform/report/QRComponents.h"
 #include "platform/report/TQuickRep.h"
-
-#include <QObject>
+#include "platform/ui/TForm.h"
 
 namespace qel::reports {
 
-class TPrintSupplier : public QObject
+class TPrintSupplier : public ui::TForm
 {
     Q_OBJECT
 public:
-    explicit TPrintSupplier(QObject* parent = nullptr);
+    explicit TPrintSupplier(QWidget* parent = nullptr);
 
     data::TTable* TableSupplier = nullptr;
     data::TDataSource* SourceSupplier = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/report/TextMetrics.h"
-#include "reports/SheetParts.h"
+#include "tests/reports/support/ReportBuilder.h"
 #include "tests/reports/support/SheetFixture.h"
 
 #include <gtest/gtest.h>

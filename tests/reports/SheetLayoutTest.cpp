@@ -1,6 +1,6 @@
 // The two sheets laid out from written catalogues: page count, what stands on each page and
 // where, in millimetres from the paper's corner.
-#include "reports/SheetParts.h"
+#include "tests/reports/support/ReportBuilder.h"
 #include "tests/reports/support/SheetFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ using report::LaidOutPage;
 using report::LaidOutReport;
 
 constexpr double Tolerance = 0.01;
-const QString Product = QString::fromUtf8(ProductLine);
+// The product line at the left of every page footer, as the layouts give it.
+const QString Product = QStringLiteral("Qel \u2013 perfumes and the firms behind them");
 
 // The page's texts without the header's and footer's.
 QStringList bodyStrings(const LaidOutPage& page)

@@ -1,10 +1,9 @@
-// SheetParts: shared pieces of the two sheets.
-#include "reports/SheetParts.h"
+// ReportBuilder: definitions in code.
+#include "tests/reports/support/ReportBuilder.h"
 
-namespace qel::reports {
+namespace qel::reports::testing {
 
 namespace {
-constexpr double BandWidth = 180; // A4 less the left and right margins
 constexpr double OneLine = 5.0; // nominal height of a one-line element
 } // namespace
 
@@ -16,16 +15,6 @@ report::FontSpec reportFont()
 report::FontSpec captionFont()
 {
     return report::FontSpec { QStringLiteral("Arial"), 11, true };
-}
-
-report::FontSpec headerFont()
-{
-    return report::FontSpec { QStringLiteral("Arial"), 14, true };
-}
-
-report::FontSpec footerFont()
-{
-    return report::FontSpec { QStringLiteral("Arial"), 8, false };
 }
 
 data::TTable* catalogueTable(QObject* owner,
@@ -121,38 +110,4 @@ report::TQRDBText* addField(report::TQRCustomBand* band,
     return text;
 }
 
-report::TQRDBText* addPageHeader(report::TQuickRep* report, data::TDataSet* dataSet, const char* nameElement)
-{
-    auto* band = addBand<report::TQRBand>(report, "PageHeaderBand1", report::TQRBandType::rbPageHeader, 24.9);
-    band->Frame().DrawTop = true;
-    auto* name = addField(band, nameElement, dataSet, "Name", 0, 6.6);
-    name->SetFont(headerFont());
-    auto* rule = new report::TQRShape(band);
-    rule->setObjectName(QStringLiteral("QRShape1"));
-    rule->SetShape(report::TQRShapeType::qrsHorLine);
-    rule->SetBounds(0, 19.8, BandWidth, 0);
-    rule->SetPenWidth(5);
-    return name;
-}
-
-report::TQRSysData* addPageFooter(report::TQuickRep* report, const char* productLineName, const char* pageNumberName)
-{
-    auto* band = addBand<report::TQRBand>(report, "PageFooterBand1", report::TQRBandType::rbPageFooter, 11.9);
-    band->Frame().DrawTop = true;
-    auto* product = addLabel(band, productLineName, QString::fromUtf8(ProductLine), 0, 2.6);
-    product->SetFont(footerFont());
-    auto* number = new report::TQRSysData(band);
-    number->setObjectName(QString::fromLatin1(pageNumberName));
-    number->SetData(report::TQRSysDataType::qrsPageNumber);
-    number->SetBounds(0, 2.6, BandWidth, OneLine);
-    number->SetAlignment(report::TAlignment::taRightJustify);
-    number->SetFont(footerFont());
-    return number;
-}
-
-void pageNumberText(QString& Value)
-{
-    Value = QStringLiteral("Page ") + Value;
-}
-
-} // namespace qel::reports
+} // namespace qel::reports::testing

@@ -1,7 +1,5 @@
-// SheetParts: the pieces both printed sheets are made of: their fonts, the report with the
-// sheet's page set-up, the elements placed in millimetres, the page header with the firm's or
-// perfume's name above a thick rule, and the page footer with the product line and the page
-// number.
+// ReportBuilder: report definitions made in code for the layout engine's tests: the sheets'
+// fonts, a report with the sheets' page set-up, bands and elements placed in millimetres.
 // Usage: auto* report = sheetReport(form, master);
 //        auto* band = addBand<report::TQRBand>(report, "DetailBand1", TQRBandType::rbDetail, 14.8);
 //        addLabel(band, "QRLabel7", "TYPE", 0, 0);
@@ -16,15 +14,10 @@
 
 #include <string>
 
-namespace qel::reports {
-
-// The product line at the left of every page footer.
-inline constexpr const char* ProductLine = "Qel \u2013 perfumes and the firms behind them";
+namespace qel::reports::testing {
 
 report::FontSpec reportFont(); // "Arial" 10 point
 report::FontSpec captionFont(); // "Arial" 11 point bold
-report::FontSpec headerFont(); // "Arial" 14 point bold
-report::FontSpec footerFont(); // "Arial" 8 point
 
 // A read-only table of the catalogue database "QEL", optionally a detail of master.
 data::TTable* catalogueTable(QObject* owner,
@@ -63,14 +56,4 @@ report::TQRDBText* addField(report::TQRCustomBand* band,
                             double top,
                             double wrapWidth = 0);
 
-// Page header: a thin line along its top, the name field at 6.6 mm in 14 point bold, and a
-// rule of pen width 5 across the full width at 19.8 mm. Returns the name element.
-report::TQRDBText* addPageHeader(report::TQuickRep* report, data::TDataSet* dataSet, const char* nameElement);
-// Page footer: a thin line along its top; at 2.6 mm the product line at the left and the page
-// number aligned to the right edge, both 8 point. Returns the page-number element.
-report::TQRSysData* addPageFooter(report::TQuickRep* report, const char* productLineName, const char* pageNumberName);
-
-// The page-number print event of both sheets: "Page " in front of the number.
-void pageNumberText(QString& Value);
-
-} // namespace qel::reports
+} // namespace qel::reports::testing

@@ -104,6 +104,10 @@ TQRPreview::TQRPreview(TQuickRep* report, LaidOutReport pages, QWidget* parent)
     m_view = new PreviewPageView(*this);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
+    // The fitted zoom follows the room the page has, once the window is laid out.
+    m_scroll->viewport()->installEventFilter(this);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_scroll);
     resize(760, 900);
     refresh();
 }
@@ -124,7 +128,9 @@ void TQRPreview::buildToolBar()
     };
     action("FitPage", tr("Fit page"), QKeySequence(), [this] { fitPage(); });
     action("FitWidth", tr("Fit width"), QKeySequence(), [this] { fitWidth(); });
-    action("ZoomIn", tr("Zoom in"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomIn(); });
+    action("ZoomIn", tr("Zoom in"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] {
+        zoomIn();
+    })->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
     action("ZoomOut", tr("Zoom out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
     m_zoomBox = new QComboBox(m_toolBar);
     m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
@@ -133,6 +139,7 @@ void TQRPreview::buildToolBar()
         m_zoomBox->addItem(QStringLiteral("%1%").arg(percent));
     }
     m_zoomBox->setMinimumContentsLength(5);
+    m_zoomBox->setFocusPolicy(Qt::ClickFocus);
     connect(m_zoomBox, &QComboBox::textActivated, this, [this](const QString& text) {
         QString t = text;
         t.remove(QLatin1Char('%'));
@@ -151,6 +158,7 @@ void TQRPreview::buildToolBar()
     m_pageField = new QSpinBox(m_toolBar);
     m_pageField->setObjectName(QStringLiteral("PageField"));
     m_pageField->setKeyboardTracking(false);
+    m_pageField->setFocusPolicy(Qt::ClickFocus);
     connect(m_pageField, &QSpinBox::valueChanged, this, [this](int value) {
         if (value - 1 != m_pageIndex) {
             setPageIndex(value - 1);
@@ -249,6 +257,14 @@ void TQRPreview::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     refresh();
+}
+
+bool TQRPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_fit != Fit::None) {
+        refresh();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TQRPreview::closeEvent(QCloseEvent* event)

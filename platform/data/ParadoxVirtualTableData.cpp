@@ -1,6 +1,7 @@
 // ParadoxVirtualTableData: column caches and the declared schema of one table for the SQL module.
 #include "platform/data/ParadoxVirtualTableData.h"
 
+#include "platform/data/SqlIdentifier.h"
 #include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
@@ -92,18 +93,6 @@ std::string declaredType(const paradox::FieldDef& f)
         return "BLOB";
     }
     return "BLOB";
-}
-
-std::string quoteIdentifier(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace

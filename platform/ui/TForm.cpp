@@ -511,4 +511,33 @@ void TForm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool TForm::focusNextPrevChild(bool next)
+{
+    if (m_tabChain.empty()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    // Where the focus is: the stop that is the focus widget or holds it.
+    const int count = static_cast<int>(m_tabChain.size());
+    int at = -1;
+    for (const QWidget* w = QApplication::focusWidget(); w && at < 0; w = w->parentWidget()) {
+        for (int i = 0; i < count; ++i) {
+            if (m_tabChain[i] == w) {
+                at = i;
+                break;
+            }
+        }
+    }
+    for (int step = 1; step <= count; ++step) {
+        const int i
+            = at < 0 ? (next ? step - 1 : count - step) : ((at + (next ? step : -step)) % count + count) % count;
+        QWidget* candidate = m_tabChain[i];
+        if (candidate && candidate->isVisibleTo(this) && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace qel::ui

@@ -1,6 +1,8 @@
 // SyntheticCatalogue: deterministic generation from a fixed seed.
 #include "tools/support/SyntheticCatalogue.h"
 
+#include "platform/paradox/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -33,7 +35,7 @@ public:
         for (int i = 0; i < n; ++i) {
             w += Syllables[static_cast<std::size_t>(pick(static_cast<int>(Syllables.size())))];
         }
-        w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        w[0] = qel::paradox::upperAscii(w[0]);
         return w;
     }
     std::string notes(int count)

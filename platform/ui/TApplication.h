@@ -23,7 +23,7 @@ class TApplication
 {
 public:
     const QString& Title() const { return m_title; }
-    // Also the QApplication display name.
+    // The caption of the default error box. Window captions do not carry it.
     void SetTitle(const QString& title);
     const QString& HelpFile() const { return m_helpFile; }
     void SetHelpFile(const QString& path) { m_helpFile = path; }

@@ -72,3 +72,21 @@ qel_main_window() {
     e2e_fail "the main window did not show within ${timeout}s (windows: $(e2e_window_titles | tr '\n' ';'))"
     return 1
 }
+
+# qel_windows_titled TITLE: the shown windows titled TITLE other than the main window.
+qel_windows_titled() {
+    local id
+    for id in $(e2e_find_window "$1"); do
+        qel_is_main_window "$id" || printf '%s\n' "$id"
+    done
+}
+
+# qel_painted FILE: true when a screenshot holds a painted window: more than a handful of
+# colours (a window mapped but never painted shows one).
+qel_painted() { [ "$(e2e_colour_count "$1")" -gt 8 ]; }
+
+# qel_probe_focus PROBE_FILE: the control that has the focus, as the probe last wrote it.
+qel_probe_focus() { grep '^focus ' "$1" 2>/dev/null | tail -1 | cut -d' ' -f2; }
+
+# qel_probe_focus_count PROBE_FILE: how many focus lines the probe has written.
+qel_probe_focus_count() { grep -c '^focus ' "$1" 2>/dev/null || true; }

@@ -4,7 +4,8 @@
 # its labels following the steps; afterwards the main window shows and material.xg1 exists.
 # A catalogue without synon.db: the rebuild's own error box, then the start-up's "Database not
 # found or corrupted", each answered with Enter in turn; the main window never shows and the
-# program ends with status 0.
+# program ends with status 0. An empty catalogue folder: "Database not found or corrupted"
+# answered, no rebuild, status 0.
 source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/qel.sh"
 
@@ -74,4 +75,13 @@ e2e_check "the boxes, in turn" \
     "box Error | Cannot reindex file:synon.db
 box Error | Database not found or corrupted" "$(grep '^box ' "$probe")"
 e2e_check "the main window never showed" "" "$(grep -c '^size ' "$probe" | grep -v '^0$')"
+
+# --- no catalogue at all: the configured folder is empty ---
+rm -rf "$prog/cat"
+mkdir -p "$prog/cat"
+: >"$probe"
+qel_start "$prog" QEL_TEST_PROBE="$probe"
+answer_box "the missing catalogue" 3
+e2e_wait_exit "$(qel_timeout 20)" && e2e_check "exit status after the missing catalogue" 0 "$E2E_EXIT_STATUS"
+e2e_check "the one box" "box Error | Database not found or corrupted" "$(grep '^box ' "$probe")"
 e2e_finish

@@ -2,6 +2,7 @@
 // argument is read; the process ends with status 0 after a normal run and a failed start-up.
 #include "app/StartUp.h"
 #include "app/TestProbe.h"
+#include "reports/PrintedReports.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     qel::app::installTestProbe(); // only with QEL_TEST_PROBE set, for the end-to-end tests
+    qel::reports::installPrintedReports();
     qel::app::RunApplication();
     return 0;
 }

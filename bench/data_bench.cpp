@@ -192,7 +192,7 @@ int main(int argc, char** argv)
     int rc = 0;
     try {
         const auto data = qel::tools::makeSyntheticCatalogue(perfumes);
-        const double writeMs = timeMs([&] { qel::tools::writeCatalogue(dir, data, Password); });
+        const double writeMs = timeMs([&] { qel::tools::writeCatalogue(dir, data, { .password = Password }); });
         std::printf("catalogue: %d perfumes, %zu firms, %zu links; written in %.0f ms\n",
                     perfumes,
                     data.suppliers.size(),

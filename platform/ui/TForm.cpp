@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 namespace qel::ui {
@@ -501,6 +502,21 @@ void TForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         TApplication::guard(OnActivate, this);
+    }
+    if (event->type() == QEvent::WindowStateChange) {
+        // A form without a minimise or maximise box is never minimised or maximised, though
+        // a window manager may offer the command anyway (some put those buttons on every
+        // title bar): a minimised modal box would leave its owner waiting on nothing visible.
+        Qt::WindowStates refused;
+        if (!windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) {
+            refused |= Qt::WindowMinimized;
+        }
+        if (!windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) {
+            refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
+        }
+        if (windowState() & refused) {
+            QTimer::singleShot(0, this, [this, refused] { setWindowState(windowState() & ~refused); });
+        }
     }
 }
 

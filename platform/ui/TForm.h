@@ -34,6 +34,7 @@
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TModalResult.h"
 #include "platform/ui/TNotifyEvent.h"
+#include "platform/ui/TTextEvent.h"
 
 #include <QPointer>
 #include <QString>
@@ -192,9 +193,16 @@ protected:
             , dataSet(m)
         {
         }
+        // A handler handed a text by reference (TTextEvent.h).
+        Handler(const char* n, void (F::*m)(QObject*, QString&))
+            : name(n)
+            , text(m)
+        {
+        }
         const char* name;
         void (F::*notify)(QObject*) = nullptr;
         void (F::*dataSet)(qel::data::TDataSet*) = nullptr;
+        void (F::*text)(QObject*, QString&) = nullptr;
     };
 
     template <class F> void handlers(std::initializer_list<Handler<F>> list)
@@ -204,6 +212,13 @@ protected:
             if (h.notify) {
                 auto m = h.notify;
                 addHandler(h.name, [self, m](QObject* sender) { (self->*m)(sender); });
+            } else if (h.text) {
+                auto m = h.text;
+                addHandler(h.name, [self, m](QObject* sender) {
+                    if (auto* event = qobject_cast<TTextEvent*>(sender)) {
+                        (self->*m)(event->Sender(), event->Value());
+                    }
+                });
             } else {
                 auto m = h.dataSet;
                 addHandler(h.name, [self, m](QObject* sender) { (self->*m)(asDataSet(sender)); });

@@ -1,6 +1,11 @@
 // TPrintDialog: copies and printer through QPrintDialog.
 #include "platform/ui/TPrintDialog.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+#include "platform/ui/TForm.h"
+#include "platform/ui/TPrinter.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -46,7 +51,11 @@ void TPrintDialog::SetPrinterName(const QString& name)
 bool TPrintDialog::Execute()
 {
     if (hook()) {
-        return hook()(*this);
+        const bool accepted = hook()(*this);
+        if (accepted) {
+            Printer().SetPrinterIndex(m_printerIndex);
+        }
+        return accepted;
     }
     QPrinter printer;
     const QString name = PrinterName();
@@ -62,7 +71,17 @@ bool TPrintDialog::Execute()
     m_copies = printer.copyCount();
     m_collate = printer.collateCopies();
     SetPrinterName(printer.printerName());
+    Printer().SetPrinterIndex(m_printerIndex);
     return true;
+}
+
+void registerTPrintDialog(ControlRegistry& registry)
+{
+    registry.add<TPrintDialog>("TPrintDialog", [](const Placement& p) { return new TPrintDialog(&p.form); })
+        .integer("Copies", &TPrintDialog::SetCopies)
+        .boolean("Collate", &TPrintDialog::SetCollate)
+        .choice<int>("PrintRange", { "prAllPages", "prSelection", "prPageNums" })
+        .texts("Options");
 }
 
 } // namespace qel::ui

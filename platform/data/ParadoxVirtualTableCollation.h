@@ -1,8 +1,7 @@
 // ParadoxVirtualTableCollation: the text order SQL uses for columns of tables whose sort order is
-// one of Paradox's language orders ("intl", "ANSIINTL", ...). It approximates them: letters
-// compare without regard to case and accents first (Latin-1 and the Windows-1252 extras fold to
-// their base letter), and only texts that are equal that way fall back to byte order, so that
-// the collation is a total order and "=" under it still means the same bytes.
+// one of Paradox's language orders ("intl", "ANSIINTL", ...): the engine's language collation
+// (platform/paradox/collate) with capitals counted, so that "=" under it still means the same
+// bytes. Base letters first (case and accents ignored), then accents, then case.
 // Usage: registerIntlCollation(db); ... "Name" CHAR(40) COLLATE paradox_intl
 #pragma once
 

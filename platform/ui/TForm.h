@@ -45,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QEventLoop;
 class QMenuBar;
@@ -166,6 +167,10 @@ public:
     // The smallest client size (menu bar included) the user may drag the window to.
     QSize minTrackClientSize() const;
     void recordBinding(const std::string& component, const std::string& event, const std::string& handler);
+    // The window's tab stops in their designed order (the order TabOrder values give, page by
+    // page of each notebook); Tab and Shift+Tab go round them, skipping stops that are hidden,
+    // on a page not showing, or disabled.
+    void setTabChain(std::vector<QPointer<QWidget>> chain) { m_tabChain = std::move(chain); }
     bool acceptsAnyHandler() const { return m_unbound; }
 
 protected:
@@ -235,6 +240,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     static qel::data::TDataSet* asDataSet(QObject* sender);
@@ -270,6 +276,7 @@ private:
     bool m_unbound = false;
     std::string m_formClass;
     std::map<std::string, std::string> m_bindings; // "component.event" -> handler name
+    std::vector<QPointer<QWidget>> m_tabChain;
 };
 
 } // namespace qel::ui

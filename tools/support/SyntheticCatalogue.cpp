@@ -142,6 +142,11 @@ CatalogueData makeSyntheticCatalogue(int perfumeCount)
                 firms.push_back(f);
             }
         }
+        // From 100,000 perfumes on, firm 1 also sells every 20th perfume: one firm with at
+        // least 5,000 links, for the supplier sheet's benchmark.
+        if (perfumeCount >= 100000 && id % 20 == 0 && std::find(firms.begin(), firms.end(), 1) == firms.end()) {
+            firms.push_back(1);
+        }
         for (std::size_t i = 0; i < firms.size(); ++i) {
             data.links.push_back({ id, firms[i], i == 0 ? "B" : "S" });
         }

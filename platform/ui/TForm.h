@@ -34,6 +34,7 @@
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TModalResult.h"
 #include "platform/ui/TNotifyEvent.h"
+#include "platform/ui/TTextEvent.h"
 
 #include <QPointer>
 #include <QString>
@@ -44,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QEventLoop;
 class QMenuBar;
@@ -104,8 +106,13 @@ public:
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int result);
     void Close();
-    // Paints the window at once (before the event loop runs).
+    // Paints the window at once, also before the event loop runs: a window just shown waits
+    // (at most PaintWaitMs) until the window system has exposed it and it has had its first
+    // paint, so that it is on the screen, painted, when the caller goes on.
     void Update();
+    static constexpr int PaintWaitMs = 3000;
+    // How many paints the window and its client area have had since it was last shown.
+    int paintCount() const;
     // The control that gets the focus each time the form is shown (nullptr: the first in the
     // tab order).
     QWidget* ActiveControl() const { return m_activeControl; }
@@ -164,6 +171,10 @@ public:
     // The smallest client size (menu bar included) the user may drag the window to.
     QSize minTrackClientSize() const;
     void recordBinding(const std::string& component, const std::string& event, const std::string& handler);
+    // The window's tab stops in their designed order (the order TabOrder values give, page by
+    // page of each notebook); Tab and Shift+Tab go round them, skipping stops that are hidden,
+    // on a page not showing, or disabled.
+    void setTabChain(std::vector<QPointer<QWidget>> chain) { m_tabChain = std::move(chain); }
     bool acceptsAnyHandler() const { return m_unbound; }
 
 protected:
@@ -181,9 +192,16 @@ protected:
             , dataSet(m)
         {
         }
+        // A handler handed a text by reference (TTextEvent.h).
+        Handler(const char* n, void (F::*m)(QObject*, QString&))
+            : name(n)
+            , text(m)
+        {
+        }
         const char* name;
         void (F::*notify)(QObject*) = nullptr;
         void (F::*dataSet)(qel::data::TDataSet*) = nullptr;
+        void (F::*text)(QObject*, QString&) = nullptr;
     };
 
     template <class F> void handlers(std::initializer_list<Handler<F>> list)
@@ -193,6 +211,13 @@ protected:
             if (h.notify) {
                 auto m = h.notify;
                 addHandler(h.name, [self, m](QObject* sender) { (self->*m)(sender); });
+            } else if (h.text) {
+                auto m = h.text;
+                addHandler(h.name, [self, m](QObject* sender) {
+                    if (auto* event = qobject_cast<TTextEvent*>(sender)) {
+                        (self->*m)(event->Sender(), event->Value());
+                    }
+                });
             } else {
                 auto m = h.dataSet;
                 addHandler(h.name, [self, m](QObject* sender) { (self->*m)(asDataSet(sender)); });
@@ -219,6 +244,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     static qel::data::TDataSet* asDataSet(QObject* sender);
@@ -249,11 +276,13 @@ private:
     bool m_placed = false;
     bool m_created = false;
     int m_modalResult = 0;
+    int m_paintCount = 0;
     QEventLoop* m_loop = nullptr;
     QSize m_pendingMinimum;
     bool m_unbound = false;
     std::string m_formClass;
     std::map<std::string, std::string> m_bindings; // "component.event" -> handler name
+    std::vector<QPointer<QWidget>> m_tabChain;
 };
 
 } // namespace qel::ui

@@ -2,9 +2,12 @@
 // gives: for tables in the ascii and in the international order, holding names that differ
 // only in case and accents (and equal names), every .PX, .Xnn and .XGn file reads back in
 // exactly the order of the in-memory index of the same name, over several blocks; and a table
-// keyed on such names lies in that order, as its .PX lists it.
+// keyed on such names lies in that order, as its .PX lists it. This used to break: the writer
+// listed the entries of international tables by bytes with an ASCII fold, so "Étoile" came
+// after "Zinc", and keyed such tables' records by bytes.
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/index/IndexFileEntries.h"
 #include "platform/paradox/read/ParadoxTable.h"
@@ -128,7 +131,10 @@ TEST_P(IndexFileOrder, EveryWrittenFileListsTheInMemoryOrder)
     for (const auto& def : defs) {
         SCOPED_TRACE(def.name + " in " + def.file.filename().string());
         names.insert(def.name);
-        EXPECT_EQ(paradox::ParadoxTable::readHeader(def.file).sortOrder, c.sortOrder);
+        const paradox::TableHeader stamp = paradox::ParadoxTable::readHeader(def.file);
+        EXPECT_EQ(stamp.sortOrder, c.sortOrder);
+        EXPECT_EQ(paradox::isLanguageOrder(stamp), paradox::isLanguageOrder(c.sortOrder, c.name))
+            << "the file's stamp names the order its entries are in";
         const data::IndexOrder order(t, def);
         const std::vector<std::size_t> inMemory(order.rows().begin(), order.rows().end());
         EXPECT_EQ(paradox::indexFileRows(def.file, *t), inMemory);
@@ -180,7 +186,9 @@ TEST_P(IndexFileOrder, TextKeyedTableListsItsKeyOrder)
 INSTANTIATE_TEST_SUITE_P(SortOrders,
                          IndexFileOrder,
                          ::testing::Values(SortOrderCase { "ascii", 0x00, "ascii" },
-                                           SortOrderCase { "international", 0x62, "ANSIINTL" }),
+                                           SortOrderCase { "international", 0x62, "ANSIINTL" },
+                                           // An old header names no order; its byte decides.
+                                           SortOrderCase { "unnamedLanguageOrder", 0xB7, "" }),
                          [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

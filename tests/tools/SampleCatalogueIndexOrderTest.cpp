@@ -2,7 +2,7 @@
 // sample/*.tsv in the international order, then the nine indexes through AddIndex): every .PX,
 // .Xnn and .XGn of the four tables reads back in the order of the in-memory index of the same
 // name, and MATERIAL.XG1 ("nameorder") in the order of the perfume list, "Étoile ..." and
-// "Ñandú" among the E and N names rather than after Z.
+// "Ñandú" among the E and N names rather than after Z, where the writer used to put them.
 #include "app/catalogue/CatalogueIndexes.h"
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TDatabase.h"
@@ -40,6 +40,7 @@ protected:
         fs::create_directories(s_dir);
         tools::writeCatalogue(
             s_dir, tools::loadSampleSource(fs::path(QEL_SOURCE_DIR) / "sample"), { .password = Password });
+        data::Session().RemoveAllPasswords();
         data::Session().AddPassword(Password);
         catalogue::addCatalogueIndexes(s_dir);
     }

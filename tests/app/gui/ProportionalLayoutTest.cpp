@@ -9,6 +9,7 @@
 #include "app/TSizerData.h"
 #include "platform/ui/TControl.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBGrid.h"
 #include "platform/ui/TLabel.h"
 #include "platform/ui/TPanel.h"
 #include "platform/ui/TTabPage.h"
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -384,6 +386,43 @@ TEST_F(ProportionalLayoutTest, TypeLabelWidensUnderTheTypeEdit)
     for (const QPoint& p : { edit.topLeft(), edit.center(), edit.bottomRight(), QPoint(edit.left(), edit.bottom()) }) {
         QWidget* hit = page->childAt(p);
         EXPECT_TRUE(hit == f->DBMatType || f->DBMatType->isAncestorOf(hit)) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(ProportionalLayoutTest, EveryGridsScrollBarsAreWhollySeen)
+{
+    // The perfume list reaches 6 pixels below its page; its wide name column needs the
+    // horizontal scroll bar, and more rows than fit need the vertical one.
+    for (const auto& [w, h] : { std::pair { 590, 451 }, std::pair { 1180, 902 }, std::pair { 590, 451 } }) {
+        resizeTo(w, h);
+        for (const auto& [page, detailPage, grid] : { std::tuple { 0, 0, (QAbstractScrollArea*)f->dbgPerfume },
+                                                      std::tuple { 1, 0, (QAbstractScrollArea*)f->DBGrid1 },
+                                                      std::tuple { 1, 1, (QAbstractScrollArea*)f->MaterialGrid2 } }) {
+            f->ShowMainPage(page);
+            f->SuppliersDetailTabNotebook->SetPageIndex(detailPage);
+            QCoreApplication::processEvents();
+            const QWidget* parent = grid->parentWidget();
+            int seen = 0;
+            for (const QScrollBar* bar : { grid->horizontalScrollBar(), grid->verticalScrollBar() }) {
+                if (!bar->isVisible()) {
+                    continue;
+                }
+                ++seen;
+                const QRect inParent(bar->mapTo(parent, QPoint(0, 0)), bar->size());
+                EXPECT_TRUE(parent->rect().contains(inParent))
+                    << grid->objectName().toStdString() << " at " << w << "x" << h << ": " << inParent.y() << "+"
+                    << inParent.height() << " in " << parent->height();
+                // The viewport ends where the scroll bar begins.
+                if (bar->orientation() == Qt::Horizontal) {
+                    EXPECT_LE(grid->viewport()->geometry().bottom(), bar->parentWidget()->geometry().top());
+                }
+            }
+            if (grid == f->dbgPerfume) {
+                EXPECT_EQ(seen, 1) << "the name column, 1000 pixels wide, scrolls sideways";
+                // The grid's bounds stay as set.
+                EXPECT_EQ(f->dbgPerfume->Height(), 321);
+            }
+        }
     }
 }
 

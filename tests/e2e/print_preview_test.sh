@@ -33,8 +33,8 @@ qel_make_catalogue "$prog/cat" --sample "$src"
 qel_write_configuration "$prog" "$prog/cat"
 qel_start "$prog"
 
-# Qt shows the application's name after every window's own title.
-titled() { printf '%s \u2014 QelDemo' "$1"; }
+# Windows carry their forms' own captions.
+titled() { printf '%s' "$1"; }
 main=$(qel_main_window "$(qel_timeout 30)") || e2e_abort "no main window"
 preview=$(qel_open_perfume_preview "$main" "$(qel_timeout 20)") || e2e_abort "no preview window"
 e2e_activate "$preview"

@@ -35,7 +35,6 @@ before=$(cups_session_job_ids | tail -1)
 before=${before:-0}
 
 qel_start "$prog"
-titled() { printf '%s \u2014 QelDemo' "$1"; }
 main=$(qel_main_window "$(qel_timeout 30)") || e2e_abort "no main window"
 preview=$(qel_open_perfume_preview "$main" "$(qel_timeout 60)") || e2e_abort "no preview window"
 
@@ -45,14 +44,14 @@ print_once() {
     e2e_activate "$preview"
     e2e_key ctrl+p
     local progress
-    progress=$(e2e_wait_window "$(titled "Printing progress")" "$(qel_timeout 60)") || e2e_abort "no progress window"
+    progress=$(e2e_wait_window "Printing progress" "$(qel_timeout 60)") || e2e_abort "no progress window"
     if [ "$1" = 1 ]; then
         local geometry
         read -r -a geometry <<<"$(e2e_geometry "$progress")"
         # The Cancel button sits centred at the foot of the window.
         e2e_click_at "$progress" $((geometry[2] / 2)) $((geometry[3] - 23))
     fi
-    e2e_wait_window_gone "$(titled "Printing progress")" "$(qel_timeout 120)"
+    e2e_wait_window_gone "Printing progress" "$(qel_timeout 120)"
 }
 print_once 0
 print_once 1

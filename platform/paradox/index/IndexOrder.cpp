@@ -147,7 +147,7 @@ std::vector<std::size_t> indexOrder(const ParadoxTable& table, const IndexDefini
     const IndexComparator less(table, def);
     std::vector<std::size_t> rows(table.recordCount());
     std::iota(rows.begin(), rows.end(), std::size_t { 0 });
-    // By reference: std::sort copies its comparator at every level, and this one holds every key.
+    // By reference: the sort copies its comparator, and this one holds every record's key.
     std::sort(rows.begin(), rows.end(), std::cref(less));
     return rows;
 }

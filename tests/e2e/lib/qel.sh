@@ -56,7 +56,7 @@ qel_open_perfume_preview() {
     e2e_key alt+r
     sleep 0.4
     e2e_key p
-    e2e_wait_window "$(printf 'Print Preview \u2014 QelDemo')" "$2"
+    e2e_wait_window "Print Preview" "$2"
 }
 
 # qel_write_configuration PROGRAM_DIR CATALOGUE_DIR: the configuration file beside the program.

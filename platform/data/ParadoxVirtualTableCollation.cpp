@@ -123,6 +123,37 @@ int compareIntl(std::string_view a, std::string_view b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+std::uint64_t intlPrefix(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::uint64_t key = 0;
+    std::size_t i = 0;
+    for (int k = 0; k < 8; ++k) {
+        std::uint64_t weight = 0;
+        if (i < text.size()) {
+            const char32_t w = primary(next(p, text.size(), i));
+            if (w >= 0x80) {
+                // Wider weights do not fit a byte: the rest reads as FF, so only texts that are
+                // equal up to here tie, and the full comparison decides for them.
+                const std::uint64_t ones = ~std::uint64_t { 0 };
+                return k == 0 ? ones : (key << (8 * (8 - k))) | (ones >> (8 * k));
+            }
+            weight = w;
+        }
+        key = (key << 8) | weight;
+    }
+    return key;
+}
+
+std::uint64_t bytePrefix(std::string_view text)
+{
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        key = (key << 8) | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0U);
+    }
+    return key;
+}
+
 int registerIntlCollation(sqlite3* db)
 {
     return sqlite3_create_collation_v2(

@@ -1,6 +1,8 @@
 // ParadoxVirtualTableData: column caches and the declared schema of one table for the SQL module.
 #include "platform/data/ParadoxVirtualTableData.h"
 
+#include "platform/data/ParadoxVirtualTableCollation.h"
+#include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
@@ -19,8 +21,10 @@ using paradox::FieldType;
 struct ParadoxVirtualTableData::TextColumn
 {
     std::string buffer; // every row's text, one after the other
-    std::vector<std::size_t> ends; // end of row r's text in buffer
-    std::vector<bool> nulls; // row r holds no value
+    // End of row r's text in buffer, with NullMark set when the row holds no value: one array,
+    // so that reading a cell out of row order touches one place.
+    std::vector<std::uint64_t> ends;
+    static constexpr std::uint64_t NullMark = std::uint64_t { 1 } << 63;
 };
 
 struct ParadoxVirtualTableData::IntegerLookup
@@ -190,10 +194,8 @@ ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int co
     const bool alpha = table.fields()[field].type == FieldType::Alpha;
     auto col = std::make_unique<TextColumn>();
     col->ends.reserve(m_rowCount);
-    col->nulls.resize(m_rowCount);
     for (std::size_t r = 0; r < m_rowCount; ++r) {
         const bool null = table.isNull(r, field);
-        col->nulls[r] = null;
         if (!null && alpha) {
             col->buffer += table.text(r, field);
         } else if (!null) {
@@ -201,7 +203,7 @@ ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int co
             const paradox::Value v = table.value(r, field);
             col->buffer += v.isText() ? v.toText() : v.toDisplayString();
         }
-        col->ends.push_back(col->buffer.size());
+        col->ends.push_back(col->buffer.size() | (null ? TextColumn::NullMark : 0));
     }
     col->buffer.shrink_to_fit();
     return col;
@@ -213,6 +215,7 @@ const ParadoxVirtualTableData::TextColumn& ParadoxVirtualTableData::textColumn(c
     auto& slot = m_text[static_cast<std::size_t>(column)];
     if (!slot) {
         slot = decodeColumn(table, column);
+        ++m_decodedText;
     }
     return *slot;
 }
@@ -242,8 +245,7 @@ void ParadoxVirtualTableData::prepareTextColumns(const paradox::ParadoxTable& ta
             }
         }
     };
-    const std::size_t hardware = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min<std::size_t>({ hardware, 8, missing.size() }) - 1;
+    const std::size_t helpers = std::min<std::size_t>(paradox::workerThreads(), missing.size()) - 1;
     std::vector<std::thread> workers;
     try {
         for (std::size_t t = 0; t < helpers; ++t) {
@@ -263,6 +265,7 @@ void ParadoxVirtualTableData::prepareTextColumns(const paradox::ParadoxTable& ta
     }
     for (std::size_t k = 0; k < missing.size(); ++k) {
         m_text[static_cast<std::size_t>(missing[k])] = std::move(decoded[k]);
+        ++m_decodedText;
     }
 }
 
@@ -272,12 +275,140 @@ bool ParadoxVirtualTableData::text(const paradox::ParadoxTable& table,
                                    std::string_view& out)
 {
     const TextColumn& col = textColumn(table, column);
-    if (col.nulls[row]) {
+    const std::uint64_t end = col.ends[row];
+    if (end & TextColumn::NullMark) {
         return false;
     }
-    const std::size_t begin = row == 0 ? 0 : col.ends[row - 1];
-    out = std::string_view(col.buffer).substr(begin, col.ends[row] - begin);
+    const std::uint64_t begin = row == 0 ? 0 : col.ends[row - 1] & ~TextColumn::NullMark;
+    out = std::string_view(col.buffer.data() + begin, end - begin);
     return true;
+}
+
+void ParadoxVirtualTableData::textBuffers(std::vector<std::string_view>& out) const
+{
+    for (const auto& col : m_text) {
+        if (col && !col->buffer.empty()) {
+            out.emplace_back(col->buffer);
+        }
+    }
+}
+
+void ParadoxVirtualTableData::prefetchRow(std::size_t row) const
+{
+    for (const auto& col : m_text) {
+        if (col) {
+            __builtin_prefetch(col->ends.data() + row);
+        }
+    }
+}
+
+bool ParadoxVirtualTableData::canOrderBy(int column) const
+{
+    return column >= 0 && column < columnCount() && (kind(column) == Kind::Text || kind(column) == Kind::Integer);
+}
+
+int ParadoxVirtualTableData::compareRows(const paradox::ParadoxTable& table,
+                                         const OrderTerm& term,
+                                         std::uint32_t a,
+                                         std::uint32_t b)
+{
+    int c = 0;
+    if (kind(term.column) == Kind::Text) {
+        std::string_view x;
+        std::string_view y;
+        const bool hasX = text(table, a, term.column, x);
+        const bool hasY = text(table, b, term.column, y);
+        if (hasX != hasY) {
+            c = hasX ? 1 : -1; // null first
+        } else if (hasX) {
+            c = m_binaryText ? x.compare(y) : compareIntl(x, y);
+        }
+    } else {
+        const bool nullX = isNull(table, a, term.column);
+        const bool nullY = isNull(table, b, term.column);
+        if (nullX != nullY) {
+            c = nullX ? -1 : 1;
+        } else if (!nullX) {
+            const std::int64_t x = integer(table, a, term.column);
+            const std::int64_t y = integer(table, b, term.column);
+            c = x < y ? -1 : (x > y ? 1 : 0);
+        }
+    }
+    return term.descending ? -c : c;
+}
+
+std::span<const std::uint32_t> ParadoxVirtualTableData::sortedRows(const paradox::ParadoxTable& table,
+                                                                   const std::vector<OrderTerm>& terms)
+{
+    for (const auto& [key, rows] : m_sorted) {
+        if (key == terms) {
+            return rows;
+        }
+    }
+    for (const OrderTerm& t : terms) {
+        if (!canOrderBy(t.column)) {
+            throw std::invalid_argument("Table " + m_name + " cannot order by column " + std::to_string(t.column));
+        }
+    }
+    // Items carry a number that orders like the first term's value wherever two numbers differ
+    // (with nulls below everything), so that most comparisons stay in one flat array.
+    struct Item
+    {
+        std::uint64_t prefix = 0;
+        std::uint32_t row = 0;
+        bool null = false;
+    };
+    std::vector<Item> items(m_rowCount);
+    const OrderTerm first = terms.empty() ? OrderTerm {} : terms.front();
+    const bool firstIsText = !terms.empty() && kind(first.column) == Kind::Text;
+    for (std::size_t r = 0; r < m_rowCount; ++r) {
+        Item& item = items[r];
+        item.row = static_cast<std::uint32_t>(r);
+        if (terms.empty()) {
+            continue;
+        }
+        if (firstIsText) {
+            std::string_view v;
+            item.null = !text(table, r, first.column, v);
+            item.prefix = item.null ? 0 : (m_binaryText ? bytePrefix(v) : intlPrefix(v));
+        } else {
+            item.null = isNull(table, r, first.column);
+            // Two's complement to an unsigned number of the same order.
+            item.prefix = item.null
+                ? 0
+                : static_cast<std::uint64_t>(integer(table, r, first.column)) ^ (std::uint64_t { 1 } << 63);
+        }
+    }
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        std::size_t from = 0;
+        if (!terms.empty()) {
+            int c = 0;
+            if (a.null != b.null) {
+                c = a.null ? -1 : 1;
+            } else if (a.prefix != b.prefix) {
+                c = a.prefix < b.prefix ? -1 : 1;
+            } else if (firstIsText && !a.null) {
+                c = compareRows(table, OrderTerm { first.column, false }, a.row, b.row);
+            }
+            if (c != 0) {
+                return first.descending ? c > 0 : c < 0;
+            }
+            from = 1;
+        }
+        for (std::size_t t = from; t < terms.size(); ++t) {
+            const int c = compareRows(table, terms[t], a.row, b.row);
+            if (c != 0) {
+                return c < 0;
+            }
+        }
+        return a.row < b.row;
+    });
+    std::vector<std::uint32_t> rows(m_rowCount);
+    for (std::size_t i = 0; i < m_rowCount; ++i) {
+        rows[i] = items[i].row;
+    }
+    m_sorted.emplace_back(terms, std::move(rows));
+    return m_sorted.back().second;
 }
 
 std::vector<std::uint8_t>

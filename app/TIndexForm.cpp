@@ -2,6 +2,8 @@
 #include "app/TIndexForm.h"
 
 #include "app/TMainForm.h"
+#include "app/catalogue/CatalogueIndexes.h"
+#include "app/catalogue/CatalogueSchema.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "platform/paradox/AsciiCase.h"
@@ -24,30 +26,7 @@ TIndexForm* IndexForm = nullptr;
 
 namespace {
 
-struct BuildStep
-{
-    const char* table;
-    const char* label;
-    const char* index;
-    const char* fields;
-    bool primary;
-};
-
-// The order of the work: each table's primary index before its secondary ones.
-constexpr std::array<BuildStep, 9> buildList { {
-    { "supplier.db", "Primary", "primary", "ID", true },
-    { "supplier.db", "Name", "supname", "Name", false },
-    { "synon.db", "Primary", "primary", "MaterialID;Pos", true },
-    { "synon.db", "Material Link", "linkmaterial", "MaterialID;Pos;SF", false },
-    { "matsupp.db", "Primary", "primary", "MaterialID;SupplierID", true },
-    { "matsupp.db", "Supplier Link", "supplierlink", "SupplierID;MaterialID", false },
-    { "material.db", "Primary", "primary", "ID", true },
-    { "material.db", "MaterialID", "CASOrder", "ID", false },
-    { "material.db", "Name", "nameorder", "Name;ID", false },
-} };
-
 constexpr std::array<const char*, 4> masks { "*.px", "*.val", "*.x??", "*.y??" };
-constexpr std::array<const char*, 4> catalogueTables { "material", "supplier", "matsupp", "synon" };
 
 // The extension pattern of a mask "*.x??" against an extension, '?' standing for one character.
 bool extensionMatches(std::string_view pattern, std::string_view extension)
@@ -77,7 +56,8 @@ void deleteCatalogueIndexFiles(const std::filesystem::path& dir, const std::stri
         }
         const std::string_view base = std::string_view(name).substr(0, dot);
         const std::string_view extension = std::string_view(name).substr(dot + 1);
-        for (const char* table : catalogueTables) {
+        for (const std::string& tableFile : catalogue::catalogueTableNames()) {
+            const std::string table = tableFile.substr(0, tableFile.find('.'));
             if (paradox::equalsNoCase(base, table) && extensionMatches(pattern, extension)) {
                 doomed[table].push_back(entry.path());
             }
@@ -147,16 +127,14 @@ bool TIndexForm::RebuildIndexes()
 
     try {
         Table->SetDatabaseName(databasePath);
-        for (const BuildStep& step : buildList) {
+        for (const catalogue::IndexBuildStep& step : catalogue::indexBuildList()) {
             if (Table->TableName() != step.table) {
                 Table->SetTableName(step.table);
             }
             FileNameLabel->SetCaption(step.table);
             IndexNameLabel->SetCaption(step.label);
             showProgress();
-            const data::TIndexOptions options { step.primary ? data::TIndexOption::ixPrimary
-                                                             : data::TIndexOption::ixCaseInsensitive };
-            Table->AddIndex(step.index, step.fields, options);
+            Table->AddIndex(step.name, step.fields, catalogue::indexOptions(step));
         }
     } catch (...) {
         ui::MessageBoxes::MessageDlg(

@@ -13,6 +13,7 @@
 #include "app/ProgramLocation.h"
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
+#include "app/catalogue/CatalogueIndexes.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TEdit.h"
-#include "tools/support/CatalogueIndexes.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SyntheticCatalogue.h"
 
@@ -135,8 +135,9 @@ int main(int argc, char** argv)
     try {
         const auto data = tools::makeSyntheticCatalogue(perfumes);
         const double writeMs = timeMs([&] {
-            tools::writeCatalogue(catalogue, data, Password);
-            tools::addCatalogueIndexes(catalogue, Password);
+            tools::writeCatalogue(catalogue, data, { .password = Password });
+            data::Session().AddPassword(Password);
+            catalogue::addCatalogueIndexes(catalogue);
         });
         std::printf("catalogue: %d perfumes, %zu firms, %zu links; written with nine indexes in %.0f ms\n",
                     perfumes,

@@ -325,7 +325,7 @@ int main(int argc, char** argv)
         const fs::path dir = temp.path() / "catalogue";
         fs::create_directories(dir);
         const auto data = qel::tools::makeSyntheticCatalogue(perfumes);
-        const double writeMs = timeMs([&] { qel::tools::writeCatalogue(dir, data, Password); });
+        const double writeMs = timeMs([&] { qel::tools::writeCatalogue(dir, data, { .password = Password }); });
         Session().AddPassword(Password);
         // The indexes the main window's tables select; "nameorder" is timed in copies of the
         // perfume table, one per run, so that every run adds it to a table without it.

@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     fs::create_directories(dir);
     std::printf("building a catalogue of %d perfumes in %s ...\n", perfumes, dir.c_str());
     const auto build = std::chrono::steady_clock::now();
-    qel::tools::writeCatalogue(dir, qel::tools::makeSyntheticCatalogue(perfumes), Password);
+    qel::tools::writeCatalogue(dir, qel::tools::makeSyntheticCatalogue(perfumes), { .password = Password });
     const std::chrono::duration<double> built = std::chrono::steady_clock::now() - build;
     const fs::path db = dir / "MATERIAL.DB";
     const fs::path mb = dir / "MATERIAL.MB";

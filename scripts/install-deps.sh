@@ -12,6 +12,12 @@ packages=(
     libgtest-dev
     pxlib-dev                         # second implementation of the format, tests only
     fonts-liberation                  # Arial-compatible metrics for the forms
+    xvfb openbox xdotool x11-utils    # end-to-end tests: X server, window manager, XTEST input, xwininfo/xprop
+    imagemagick                       # end-to-end tests: screenshots (import) and their pixels
+    libcups2-dev                      # printing: jobs are handed to CUPS through libcups
+    cups cups-client                  # printing tests: a private scheduler, lpadmin, lpstat
+    printer-driver-cups-pdf ghostscript cups-filters  # printing tests: the PDF printers
+    poppler-utils                     # printing tests: pdftotext and pdfinfo read the jobs
 )
 
 missing=()

@@ -22,7 +22,12 @@ run_suite() {
     cmake -S . -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$name.log"
-    return "${PIPESTATUS[0]}"
+    local status=${PIPESTATUS[0]}
+    local unavailable="$dir/tests/print/cups-session.env.unavailable"
+    if [ -f "$unavailable" ]; then
+        echo "$name: printing tests skipped: $(cat "$unavailable")"
+    fi
+    return "$status"
 }
 
 status=0

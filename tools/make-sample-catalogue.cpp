@@ -8,10 +8,11 @@
 // The tables' password is the table password setting (QEL_TABLE_PASSWORD or the password
 // file); without one the tool refuses to run. Exit status 0 on success, 1 on any error, 2 on
 // bad arguments.
+#include "app/catalogue/CatalogueIndexes.h"
+#include "platform/data/TSession.h"
 #include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/settings/TablePassword.h"
-#include "tools/support/CatalogueIndexes.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SampleSource.h"
 #include "tools/support/SyntheticCatalogue.h"
@@ -108,12 +109,13 @@ int main(int argc, char** argv)
         }
         fs::create_directories(directory);
         removeOldIndexFiles(directory);
-        const auto written = qel::tools::writeCatalogue(directory, data, password);
+        const auto written = qel::tools::writeCatalogue(directory, data, { .password = password });
         for (const auto& t : written) {
             std::printf("%s: %zu records\n", t.dbFile.c_str(), t.recordCount);
         }
         if (indexes) {
-            qel::tools::addCatalogueIndexes(directory, password);
+            qel::data::Session().AddPassword(password);
+            qel::catalogue::addCatalogueIndexes(directory);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-sample-catalogue: %s\n", e.what());

@@ -98,6 +98,7 @@ inline constexpr int FileVersion7 = 12;
 inline constexpr int ExtendedHeaderMinVersion = 5; // v4.x and later carry 0x58..0x77
 
 inline constexpr std::uint32_t DataBlockHeaderSize = 6;
+inline constexpr std::uint32_t MaxBlockCount = 0xFFFF; // block numbers and counts are u16
 inline constexpr std::uint32_t MemoBlockUnit = 4096;
 inline constexpr std::uint32_t BlobTailSize = 10;
 inline constexpr std::uint32_t EncryptionChunk = 256;

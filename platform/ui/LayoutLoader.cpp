@@ -1,35 +1,17 @@
 // LayoutLoader: JSON layout -> form, components, references, events and tab order.
 #include "platform/ui/LayoutLoader.h"
 
-#include "platform/data/TDataSource.h"
-#include "platform/data/TDatabase.h"
-#include "platform/data/TQuery.h"
-#include "platform/data/TTable.h"
 #include "platform/ui/AlignContainer.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/LayoutError.h"
 #include "platform/ui/LayoutValues.h"
-#include "platform/ui/TBevel.h"
-#include "platform/ui/TBitBtn.h"
-#include "platform/ui/TDBEdit.h"
-#include "platform/ui/TDBGrid.h"
-#include "platform/ui/TDBMemo.h"
-#include "platform/ui/TEdit.h"
+#include "platform/ui/TControl.h"
 #include "platform/ui/TForm.h"
-#include "platform/ui/TGroupBox.h"
-#include "platform/ui/TImage.h"
-#include "platform/ui/TLabel.h"
 #include "platform/ui/TMainMenu.h"
-#include "platform/ui/TMemo.h"
-#include "platform/ui/TMenuItem.h"
-#include "platform/ui/TModalResult.h"
-#include "platform/ui/TPanel.h"
-#include "platform/ui/TPrintDialog.h"
 #include "platform/ui/TTabPage.h"
 #include "platform/ui/TTabbedNotebook.h"
 
 #include <QFile>
-#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -39,8 +21,6 @@
 #include <map>
 
 namespace qel::ui {
-
-namespace data = qel::data;
 
 namespace {
 
@@ -59,59 +39,26 @@ int pixels(const QJsonValue& value, const std::string& where, int lowest)
     return n;
 }
 
-enum class Kind { Visual, Container, Page, Menu, MenuItem, NonVisual };
-
-struct ClassInfo
-{
-    const char* name;
-    Kind kind;
-};
-
-const ClassInfo classes[] = {
-    { "TPanel", Kind::Container },       { "TGroupBox", Kind::Container },   { "TLabel", Kind::Visual },
-    { "TEdit", Kind::Visual },           { "TMemo", Kind::Visual },          { "TBitBtn", Kind::Visual },
-    { "TButton", Kind::Visual },         { "TBevel", Kind::Visual },         { "TImage", Kind::Visual },
-    { "TTabbedNotebook", Kind::Visual }, { "TTabPage", Kind::Page },         { "TMainMenu", Kind::Menu },
-    { "TMenuItem", Kind::MenuItem },     { "TDBEdit", Kind::Visual },        { "TDBMemo", Kind::Visual },
-    { "TDBGrid", Kind::Visual },         { "TDatabase", Kind::NonVisual },   { "TTable", Kind::NonVisual },
-    { "TQuery", Kind::NonVisual },       { "TDataSource", Kind::NonVisual }, { "TPrintDialog", Kind::NonVisual },
-};
-
-const ClassInfo* classInfo(const std::string& name)
-{
-    for (const ClassInfo& c : classes) {
-        if (name == c.name) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
-Qt::Alignment alignmentOf(int choice)
-{
-    switch (choice) {
-    case 1:
-        return Qt::AlignHCenter;
-    case 2:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
-const std::initializer_list<const char*> alignmentNames = { "taLeftJustify", "taCenter", "taRightJustify" };
-const std::initializer_list<const char*> bevelNames = { "bvNone", "bvLowered", "bvRaised" };
-const std::initializer_list<const char*> scrollNames = { "ssNone", "ssHorizontal", "ssVertical", "ssBoth" };
-const std::initializer_list<const char*> modalNames
-    = { "mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore", "mrYes", "mrNo", "mrAll" };
-const std::initializer_list<const char*> filterOptionNames = { "foCaseInsensitive", "foNoPartialCompare" };
-const std::initializer_list<const char*> gridOptionNames
-    = { "dgEditing", "dgTitles",    "dgIndicator",           "dgColumnResize",  "dgColLines",     "dgRowLines",
-        "dgTabs",    "dgRowSelect", "dgAlwaysShowSelection", "dgConfirmDelete", "dgCancelOnExit", "dgMultiSelect" };
-
 std::string utf8(const QString& s)
 {
     return s.toStdString();
+}
+
+// The form itself, as the container of the layout's top-level components.
+const ControlKind& formKind()
+{
+    static const ControlKind kind = [] {
+        ControlKind k;
+        k.name = "form";
+        k.holds = { ControlKind::ordinary };
+        return k;
+    }();
+    return kind;
+}
+
+bool isStructureKey(const std::string& key)
+{
+    return key == "Class" || key == "Name" || key == "Components";
 }
 
 } // namespace
@@ -120,10 +67,9 @@ struct LayoutLoader::Item
 {
     std::string name;
     std::string cls;
-    Kind kind;
+    const ControlKind* kind;
     QObject* object;
     QWidget* widget; // nullptr for non-visual components
-    int depth;
 };
 
 LayoutLoader::LayoutLoader(TForm& form, QString path, std::string expectedClass)
@@ -131,15 +77,6 @@ LayoutLoader::LayoutLoader(TForm& form, QString path, std::string expectedClass)
     , m_path(std::move(path))
     , m_expectedClass(std::move(expectedClass))
 {
-}
-
-std::vector<std::string> LayoutLoader::classNames()
-{
-    std::vector<std::string> names;
-    for (const ClassInfo& c : classes) {
-        names.emplace_back(c.name);
-    }
-    return names;
 }
 
 std::string LayoutLoader::where(const std::string& component, const std::string& key) const
@@ -187,14 +124,12 @@ QObject* LayoutLoader::lookup(const std::string& name, const std::string& at) co
     return object;
 }
 
-template <class T>
-T* LayoutLoader::lookupAs(const std::string& name, const char* className, const std::string& at) const
+void LayoutLoader::afterChildren(std::function<void()> step)
 {
-    T* typed = dynamic_cast<T*>(lookup(name, at));
-    if (!typed) {
-        throw LayoutError(at + ": component '" + name + "' is not a " + className);
+    if (!m_afterChildren) {
+        throw std::logic_error("a step after the children is asked for outside a component's properties");
     }
-    return typed;
+    m_afterChildren->push_back(std::move(step));
 }
 
 void LayoutLoader::readForm(const QJsonObject& root)
@@ -224,13 +159,13 @@ void LayoutLoader::readForm(const QJsonObject& root)
     int top = 0;
     bool hasMenu = false;
     TBorderStyle border = TBorderStyle::bsSizeable;
-    const Item item { formName, formClass, Kind::Container, &m_form, m_form.clientArea(), 0 };
+    const Item item { formName, formClass, &formKind(), &m_form, m_form.clientArea() };
 
     for (auto it = root.begin(); it != root.end(); ++it) {
         const std::string key = utf8(it.key());
         const QJsonValue v = it.value();
         const std::string at = where(self, key);
-        if (key == "Class" || key == "Name" || key == "Components") {
+        if (isStructureKey(key)) {
             continue;
         } else if (key == "Caption") {
             m_form.SetCaption(LayoutValues::string(v, at));
@@ -262,15 +197,7 @@ void LayoutLoader::readForm(const QJsonObject& root)
             m_form.setPalette(p);
             m_form.setAutoFillBackground(true);
         } else if (key == "Font") {
-            QColor color;
-            m_form.setFont(LayoutValues::font(v, m_form.font(), &color, at));
-            if (color.isValid()) {
-                QPalette p = m_form.palette();
-                p.setColor(QPalette::WindowText, color);
-                p.setColor(QPalette::Text, color);
-                p.setColor(QPalette::ButtonText, color);
-                m_form.setPalette(p);
-            }
+            LayoutValues::applyFont(m_form, v, at);
         } else if (key == "Icon") {
             m_form.setWindowIcon(QIcon(LayoutValues::picture(v, at)));
         } else if (key == "Menu") {
@@ -281,18 +208,12 @@ void LayoutLoader::readForm(const QJsonObject& root)
             }
         } else if (key == "ActiveControl") {
             const std::string target = utf8(LayoutValues::string(v, at));
-            defer(at, [this, target, at] {
-                auto* widget = qobject_cast<QWidget*>(lookup(target, at));
-                if (!widget || !dynamic_cast<TControl*>(widget)) {
-                    throw LayoutError(at + ": component '" + target + "' is not a control");
-                }
-                m_form.SetActiveControl(widget);
-            });
+            defer(at, [this, target, at] { m_form.SetActiveControl(lookupControl(target, at)); });
         } else if (key == "FormStyle") {
             m_form.setFormStyle(static_cast<TFormStyle>(LayoutValues::choice(v, { "fsNormal", "fsStayOnTop" }, at)));
         } else if (key == "Scaled" || key == "AutoScroll" || key == "KeyPreview" || key == "Visible") {
             LayoutValues::boolean(v, at);
-        } else if (!setEvent(item, key, v)) {
+        } else if (!setFormEvent(key, v)) {
             fail(self, key, "unknown property of a form");
         }
     }
@@ -351,112 +272,56 @@ void LayoutLoader::createChildren(const QJsonValue& list, const Item& parent)
     if (!list.isArray()) {
         fail(parent.name, "Components", "expected an array of components");
     }
+    const ControlRegistry& registry = ControlRegistry::instance();
     for (const QJsonValue& child : list.toArray()) {
         if (!child.isObject()) {
             fail(parent.name, "Components", "every component must be a JSON object");
         }
         const QJsonObject object = child.toObject();
         const std::string cls = utf8(object.value("Class").toString());
-        const ClassInfo* info = classInfo(cls);
         const std::string childName = utf8(object.value("Name").toString());
         const std::string label = childName.empty() ? parent.name + ".Components" : childName;
         if (!object.value("Class").isString()) {
             fail(label, "Class", "the component's class is missing");
         }
-        if (!info) {
+        const ControlKind* kind = registry.find(cls);
+        if (!kind) {
             fail(label, "Class", "unknown class '" + cls + "'");
         }
-        // Which classes may sit where.
-        const bool inNotebook = parent.cls == "TTabbedNotebook";
-        const bool inMenu = parent.kind == Kind::Menu || parent.kind == Kind::MenuItem;
-        if (inNotebook != (info->kind == Kind::Page)) {
-            fail(label,
-                 "Class",
-                 inNotebook ? "a notebook holds only TTabPage components"
-                            : "a TTabPage belongs inside a TTabbedNotebook");
-        }
-        if (inMenu != (info->kind == Kind::MenuItem)) {
-            fail(label,
-                 "Class",
-                 inMenu ? "a menu holds only TMenuItem components"
-                        : "a TMenuItem belongs inside a TMainMenu or TMenuItem");
+        // Which classes may sit where: an ordinary component in a container of ordinary
+        // components, a page in a notebook, a menu item in a menu.
+        if (!parent.kind->takes(kind->role)) {
+            const bool containerSays
+                = kind->role == ControlKind::ordinary || !parent.kind->takes(ControlKind::ordinary);
+            std::string message = containerSays ? parent.kind->holdsOnly : kind->misplaced;
+            if (message.empty()) {
+                message = "a " + cls + " cannot stand in a " + parent.cls;
+            }
+            fail(label, "Class", message);
         }
         if (m_depth >= maxDepth) {
             fail(label, "Components", "components nested too deeply");
         }
         ++m_depth;
-        create(child, parent.widget, parent.object);
+        create(*kind, object, parent);
         --m_depth;
     }
 }
 
-QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QObject* container)
+QObject* LayoutLoader::create(const ControlKind& kind, const QJsonObject& json, const Item& parent)
 {
-    const QJsonObject json = value.toObject();
-    const std::string cls = utf8(json.value("Class").toString());
-    const ClassInfo* info = classInfo(cls);
+    const std::string& cls = kind.name;
     std::string name = utf8(json.value("Name").toString());
-    if (name.empty() && info->kind != Kind::Page) {
+    if (name.empty() && kind.nameRequired) {
         fail(cls, "Name", "the component's name is missing");
     }
     if (!name.empty() && !m_names.insert(name).second) {
         fail(name, "Name", "a second component of that name");
     }
 
-    QObject* object = nullptr;
-    QWidget* widget = nullptr;
-    if (cls == "TPanel") {
-        widget = new TPanel(parentWidget);
-    } else if (cls == "TGroupBox") {
-        widget = new TGroupBox(parentWidget);
-    } else if (cls == "TLabel") {
-        widget = new TLabel(parentWidget);
-    } else if (cls == "TEdit") {
-        widget = new TEdit(parentWidget);
-    } else if (cls == "TMemo") {
-        widget = new TMemo(parentWidget);
-    } else if (cls == "TBitBtn" || cls == "TButton") {
-        widget = new TBitBtn(parentWidget);
-    } else if (cls == "TBevel") {
-        widget = new TBevel(parentWidget);
-    } else if (cls == "TImage") {
-        widget = new TImage(parentWidget);
-    } else if (cls == "TTabbedNotebook") {
-        widget = new TTabbedNotebook(parentWidget);
-    } else if (cls == "TTabPage") {
-        auto* notebook = static_cast<TTabbedNotebook*>(container);
-        auto* page = new TTabPage(notebook);
-        notebook->adoptPage(page);
-        widget = page;
-    } else if (cls == "TDBEdit") {
-        widget = new TDBEdit(parentWidget);
-    } else if (cls == "TDBMemo") {
-        widget = new TDBMemo(parentWidget);
-    } else if (cls == "TDBGrid") {
-        widget = new TDBGrid(parentWidget);
-    } else if (cls == "TMainMenu") {
-        object = new TMainMenu(&m_form);
-    } else if (cls == "TMenuItem") {
-        auto* item = new TMenuItem(container);
-        if (auto* menu = dynamic_cast<TMainMenu*>(container)) {
-            menu->Add(item);
-        } else {
-            static_cast<TMenuItem*>(container)->Add(item);
-        }
-        object = item;
-    } else if (cls == "TDatabase") {
-        object = new data::TDatabase(&m_form);
-    } else if (cls == "TTable") {
-        object = new data::TTable(&m_form);
-    } else if (cls == "TQuery") {
-        object = new data::TQuery(&m_form);
-    } else if (cls == "TDataSource") {
-        object = new data::TDataSource(&m_form);
-    } else if (cls == "TPrintDialog") {
-        object = new TPrintDialog(&m_form);
-    }
+    QObject* object = kind.create(Placement { parent.widget, parent.object, m_form });
+    auto* widget = qobject_cast<QWidget*>(object);
     if (widget) {
-        object = widget;
         m_created.push_back(widget);
     }
     object->setObjectName(QString::fromStdString(name));
@@ -466,8 +331,8 @@ QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QO
     }
 
     const std::string label = name.empty() ? cls : name;
-    const Item item { label, cls, info->kind, object, widget, m_depth };
-    // Bounds and alignment first, in a fixed order, whatever order the file has.
+    const Item item { label, cls, &kind, object, widget };
+    // Bounds first, in a fixed order, whatever order the file has.
     if (auto* control = dynamic_cast<TControl*>(object)) {
         int l = control->Left();
         int t = control->Top();
@@ -489,511 +354,73 @@ QObject* LayoutLoader::create(const QJsonValue& value, QWidget* parentWidget, QO
             control->SetBounds(l, t, w, h);
         }
     }
-    // Properties first, events after them, so that loading raises no handler of the form.
-    std::vector<std::string> rest;
-    // Keys that decide how others apply come first: a label's AutoSize before its caption, a
-    // button's Kind before the caption or result the layout gives it.
-    QStringList keys = json.keys();
-    for (const char* first : { "Kind", "AutoSize" }) {
-        if (keys.removeOne(QLatin1String(first))) {
-            keys.prepend(QLatin1String(first));
-        }
-    }
-    for (const QString& jsonKey : keys) {
-        const QJsonValue value = json.value(jsonKey);
-        const std::string key = utf8(jsonKey);
-        if (key == "Class" || key == "Name" || key == "Components") {
-            continue;
-        }
-        const bool control = dynamic_cast<TControl*>(object) != nullptr;
-        if (control && (key == "Left" || key == "Top" || key == "Width" || key == "Height")) {
-            continue;
-        }
-        bool known = false;
-        try {
-            known = (control && setCommon(item, key, value)) || setOwn(item, key, value);
-        } catch (const LayoutError&) {
-            throw;
-        } catch (const std::exception& e) {
-            // A value the component itself refuses (a malformed filter, a table linked to itself).
-            fail(label, key, e.what());
-        }
-        if (known) {
-            continue;
-        }
-        rest.push_back(key);
-    }
-    for (const std::string& key : rest) {
-        if (!setEvent(item, key, json.value(QString::fromStdString(key)))) {
-            fail(label, key, "unknown property of " + cls);
-        }
-    }
+    std::vector<std::function<void()>> afterChildren;
+    m_afterChildren = &afterChildren;
+    setProperties(item, json);
+    m_afterChildren = nullptr;
     if (json.contains("Components")) {
-        const bool holds = info->kind == Kind::Container || info->kind == Kind::Page || info->kind == Kind::Menu
-            || info->kind == Kind::MenuItem || cls == "TTabbedNotebook";
-        if (!holds) {
+        if (kind.holds.empty()) {
             fail(label, "Components", cls + " holds no components");
         }
         createChildren(json.value("Components"), item);
-        if (cls == "TTabbedNotebook") {
-            auto* nb = static_cast<TTabbedNotebook*>(widget);
-            // The stored page may name a page made after it was read.
-            if (json.contains("PageIndex")) {
-                const int index = LayoutValues::integer(json.value("PageIndex"), where(label, "PageIndex"));
-                if (index < 0 || index >= nb->PageCount()) {
-                    fail(label, "PageIndex", "no page " + std::to_string(index));
-                }
-                nb->SetPageIndex(index);
-            }
-        }
+    }
+    for (const auto& step : afterChildren) {
+        step();
     }
     return object;
 }
 
-bool LayoutLoader::setCommon(const Item& item, const std::string& key, const QJsonValue& v)
+void LayoutLoader::setProperties(const Item& item, const QJsonObject& json)
 {
-    QWidget* w = item.widget;
-    auto* control = dynamic_cast<TControl*>(item.object);
-    const std::string at = where(item.name, key);
-    if (key == "Align") {
-        control->SetAlign(static_cast<TAlign>(
-            LayoutValues::choice(v, { "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient" }, at)));
-    } else if (key == "Visible") {
-        control->SetVisible(LayoutValues::boolean(v, at));
-    } else if (key == "Enabled") {
-        control->SetEnabled(LayoutValues::boolean(v, at));
-    } else if (key == "TabOrder") {
-        control->SetTabOrder(LayoutValues::integer(v, at));
-    } else if (key == "TabStop") {
-        w->setProperty("qelTabStop", LayoutValues::boolean(v, at));
-    } else if (key == "Color") {
-        const QColor color = LayoutValues::color(v, at);
-        if (auto* panel = dynamic_cast<TPanel*>(w)) {
-            panel->SetColor(color);
-        } else if (auto* label = dynamic_cast<TLabel*>(w)) {
-            label->SetColor(color);
+    const ControlKind& kind = *item.kind;
+    const bool control = dynamic_cast<TControl*>(item.object) != nullptr;
+    // Keys that decide how others apply come first (a label's AutoSize before its caption, a
+    // button's Kind before the caption or result the layout gives it); then the rest in the
+    // file's key order.
+    std::vector<std::pair<std::string, const Property*>> properties;
+    std::vector<std::string> events;
+    for (const QString& jsonKey : json.keys()) {
+        const std::string key = utf8(jsonKey);
+        if (isStructureKey(key) || (control && (key == "Left" || key == "Top" || key == "Width" || key == "Height"))) {
+            continue;
+        }
+        if (const Property* property = kind.property(key)) {
+            properties.emplace_back(key, property);
         } else {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Base, color);
-            p.setColor(QPalette::Window, color);
-            w->setPalette(p);
-            w->setAutoFillBackground(true);
+            events.push_back(key);
         }
-    } else if (key == "Font") {
-        QColor color;
-        w->setFont(LayoutValues::font(v, w->font(), &color, at));
-        if (color.isValid()) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::WindowText, color);
-            p.setColor(QPalette::Text, color);
-            p.setColor(QPalette::ButtonText, color);
-            w->setPalette(p);
-        }
-    } else if (key == "Hint") {
-        w->setToolTip(LayoutValues::string(v, at));
-    } else if (key == "ParentColor" || key == "ParentFont" || key == "ShowHint" || key == "Ctl3D"
-               || key == "ParentCtl3D" || key == "ParentShowHint") {
-        LayoutValues::boolean(v, at);
-    } else {
-        return false;
     }
-    return true;
+    std::stable_partition(properties.begin(), properties.end(), [](const auto& entry) { return entry.second->first; });
+    // Properties first, events after them, so that loading raises no handler of the form.
+    for (const auto& [key, property] : properties) {
+        const std::string at = where(item.name, key);
+        try {
+            property->set(*item.object, PropertyValue(json.value(QString::fromStdString(key)), at, *this));
+        } catch (const LayoutError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A value the component itself refuses (a malformed filter, a table linked to itself).
+            fail(item.name, key, e.what());
+        }
+    }
+    for (const std::string& key : events) {
+        const EventSetter* event = kind.event(key);
+        if (!event) {
+            fail(item.name, key, "unknown property of " + item.cls);
+        }
+        QObject* object = item.object;
+        bindEvent(item.name, key, json.value(QString::fromStdString(key)), [event, object](TNotifyEvent handler) {
+            (*event)(*object, std::move(handler));
+        });
+    }
 }
 
-bool LayoutLoader::setOwn(const Item& item, const std::string& key, const QJsonValue& v)
-{
-    const std::string at = where(item.name, key);
-    const std::string& cls = item.cls;
-    QObject* o = item.object;
-    auto str = [&] { return LayoutValues::string(v, at); };
-    auto num = [&] { return LayoutValues::integer(v, at); };
-    auto flag = [&] { return LayoutValues::boolean(v, at); };
-    auto name = [&] { return utf8(LayoutValues::string(v, at)); };
-
-    if (cls == "TPanel") {
-        auto* p = static_cast<TPanel*>(o);
-        if (key == "Caption") {
-            p->SetCaption(str());
-        } else if (key == "BevelInner") {
-            p->SetBevelInner(static_cast<TBevelCut>(LayoutValues::choice(v, bevelNames, at)));
-        } else if (key == "BevelOuter") {
-            p->SetBevelOuter(static_cast<TBevelCut>(LayoutValues::choice(v, bevelNames, at)));
-        } else if (key == "BevelWidth") {
-            p->SetBevelWidth(num());
-        } else if (key == "BorderWidth") {
-            p->SetBorderWidth(num());
-        } else if (key == "Alignment") {
-            p->SetAlignment(alignmentOf(LayoutValues::choice(v, alignmentNames, at)));
-        } else {
-            return false;
-        }
-    } else if (cls == "TGroupBox") {
-        if (key != "Caption") {
-            return false;
-        }
-        static_cast<TGroupBox*>(o)->SetCaption(str());
-    } else if (cls == "TLabel") {
-        auto* l = static_cast<TLabel*>(o);
-        if (key == "Caption") {
-            l->SetCaption(str());
-        } else if (key == "FocusControl") {
-            const std::string target = name();
-            defer(at, [this, l, target, at] {
-                QObject* object = lookup(target, at);
-                auto* widget = qobject_cast<QWidget*>(object);
-                if (!widget || !dynamic_cast<TControl*>(object)) {
-                    throw LayoutError(at + ": component '" + target + "' is not a control");
-                }
-                l->SetFocusControl(widget);
-            });
-        } else if (key == "Alignment") {
-            l->SetAlignment(alignmentOf(LayoutValues::choice(v, alignmentNames, at)));
-        } else if (key == "AutoSize") {
-            l->SetAutoSize(flag());
-        } else if (key == "Transparent") {
-            l->SetTransparent(flag());
-        } else if (key == "WordWrap") {
-            l->SetWordWrap(flag());
-        } else if (key == "Layout") {
-            const int c = LayoutValues::choice(v, { "tlTop", "tlCenter", "tlBottom" }, at);
-            l->SetLayout(c == 0 ? Qt::AlignTop : c == 1 ? Qt::AlignVCenter : Qt::AlignBottom);
-        } else {
-            return false;
-        }
-    } else if (cls == "TEdit") {
-        auto* e = static_cast<TEdit*>(o);
-        if (key == "Text") {
-            e->SetText(str());
-        } else if (key == "MaxLength") {
-            e->SetMaxLength(num());
-        } else if (key == "ReadOnly") {
-            e->SetReadOnly(flag());
-        } else if (key == "AutoSelect") {
-            e->SetAutoSelect(flag());
-        } else {
-            return false;
-        }
-    } else if (cls == "TMemo") {
-        auto* m = static_cast<TMemo*>(o);
-        if (key == "Lines") {
-            m->SetLines(LayoutValues::strings(v, at));
-        } else if (key == "ReadOnly") {
-            m->SetReadOnly(flag());
-        } else if (key == "WordWrap") {
-            m->SetWordWrap(flag());
-        } else if (key == "ScrollBars") {
-            m->SetScrollBars(static_cast<TScrollStyle>(LayoutValues::choice(v, scrollNames, at)));
-        } else {
-            return false;
-        }
-    } else if (cls == "TBitBtn" || cls == "TButton") {
-        auto* b = static_cast<TBitBtn*>(o);
-        const bool bit = cls == "TBitBtn";
-        if (key == "Caption") {
-            b->SetCaption(str());
-        } else if (key == "Default") {
-            b->SetDefault(flag());
-        } else if (key == "Cancel") {
-            b->SetCancel(flag());
-        } else if (key == "ModalResult") {
-            b->SetModalResult(LayoutValues::choice(v, modalNames, at));
-        } else if (bit && key == "Glyph") {
-            b->SetGlyph(LayoutValues::picture(v, at));
-        } else if (bit && key == "NumGlyphs") {
-            const int n = num();
-            if (n < 1 || n > 4) {
-                fail(item.name, key, "NumGlyphs must be 1 to 4");
-            }
-            b->SetNumGlyphs(n);
-        } else if (bit && key == "Kind") {
-            // The kind's own caption and result apply unless the layout sets them as well
-            // (Kind is applied first).
-            const auto kind
-                = static_cast<TBitBtnKind>(LayoutValues::choice(v, { "bkCustom", "bkOK", "bkCancel", "bkClose" }, at));
-            b->SetKind(kind);
-        } else if (bit && (key == "Layout")) {
-            const int c = LayoutValues::choice(v, { "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom" }, at);
-            b->setLayoutDirection(c == 1 ? Qt::RightToLeft : Qt::LeftToRight);
-        } else if (bit && (key == "Spacing" || key == "Margin")) {
-            num();
-        } else {
-            return false;
-        }
-    } else if (cls == "TBevel") {
-        auto* b = static_cast<TBevel*>(o);
-        if (key == "Shape") {
-            b->SetShape(static_cast<TBevelShape>(LayoutValues::choice(
-                v, { "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer" }, at)));
-        } else if (key == "Style") {
-            b->SetStyle(static_cast<TBevelStyle>(LayoutValues::choice(v, { "bsLowered", "bsRaised" }, at)));
-        } else {
-            return false;
-        }
-    } else if (cls == "TImage") {
-        auto* i = static_cast<TImage*>(o);
-        if (key == "Picture") {
-            i->SetPicture(LayoutValues::picture(v, at));
-        } else if (key == "AutoSize") {
-            i->SetAutoSize(flag());
-        } else if (key == "Stretch") {
-            i->SetStretch(flag());
-        } else if (key == "Center") {
-            i->SetCenter(flag());
-        } else if (key == "Transparent") {
-            flag();
-        } else {
-            return false;
-        }
-    } else if (cls == "TTabbedNotebook") {
-        auto* n = static_cast<TTabbedNotebook*>(o);
-        if (key == "PageIndex") {
-            num(); // applied once the pages exist
-        } else if (key == "TabsPerRow") {
-            n->SetTabsPerRow(num());
-        } else if (key == "TabFont") {
-            n->SetTabFont(LayoutValues::font(v, n->tabBar()->font(), nullptr, at));
-        } else {
-            return false;
-        }
-    } else if (cls == "TTabPage") {
-        if (key != "Caption") {
-            return false;
-        }
-        static_cast<TTabPage*>(o)->SetCaption(str());
-    } else if (cls == "TMainMenu") {
-        return false;
-    } else if (cls == "TMenuItem") {
-        auto* m = static_cast<TMenuItem*>(o);
-        if (key == "Caption") {
-            m->SetCaption(str());
-        } else if (key == "ShortCut") {
-            const QString text = str();
-            const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
-            // Unknown names parse to something else or to nothing: the text must come back.
-            const auto normal = [](QString t) { return t.remove(' ').toLower(); };
-            if (!text.isEmpty() && normal(seq.toString(QKeySequence::PortableText)) != normal(text)) {
-                fail(item.name, key, "unknown shortcut '" + utf8(text) + "'");
-            }
-            m->SetShortCut(seq);
-        } else if (key == "Enabled") {
-            m->SetEnabled(flag());
-        } else if (key == "Visible") {
-            m->SetVisible(flag());
-        } else if (key == "Checked") {
-            m->SetChecked(flag());
-        } else {
-            return false;
-        }
-    } else if (cls == "TDBEdit" || cls == "TDBMemo" || cls == "TDBGrid") {
-        if (key == "DataSource") {
-            const std::string target = name();
-            defer(at, [this, o, target, at] {
-                auto* source = lookupAs<data::TDataSource>(target, "TDataSource", at);
-                if (auto* e = dynamic_cast<TDBEdit*>(o)) {
-                    e->SetDataSource(source);
-                } else if (auto* m = dynamic_cast<TDBMemo*>(o)) {
-                    m->SetDataSource(source);
-                } else {
-                    static_cast<TDBGrid*>(o)->SetDataSource(source);
-                }
-            });
-        } else if (key == "DataField" && cls != "TDBGrid") {
-            if (auto* e = dynamic_cast<TDBEdit*>(o)) {
-                e->SetDataField(name());
-            } else {
-                static_cast<TDBMemo*>(o)->SetDataField(name());
-            }
-        } else if (key == "ReadOnly") {
-            flag(); // every data-aware control here is read-only
-        } else if (key == "AutoSelect" && cls == "TDBEdit") {
-            static_cast<TDBEdit*>(o)->SetAutoSelect(flag());
-        } else if (key == "MaxLength" && cls == "TDBEdit") {
-            num();
-        } else if (key == "WordWrap" && cls == "TDBMemo") {
-            static_cast<TDBMemo*>(o)->SetWordWrap(flag());
-        } else if (key == "ScrollBars" && cls == "TDBMemo") {
-            static_cast<TDBMemo*>(o)->SetScrollBars(
-                static_cast<TScrollStyle>(LayoutValues::choice(v, scrollNames, at)));
-        } else if (key == "Options" && cls == "TDBGrid") {
-            const QStringList options = LayoutValues::set(v, gridOptionNames, at);
-            TGridOptions bits = 0;
-            int i = 0;
-            for (const char* n : gridOptionNames) {
-                if (options.contains(QLatin1String(n))) {
-                    bits |= 1u << i;
-                }
-                ++i;
-            }
-            static_cast<TDBGrid*>(o)->SetOptions(bits);
-        } else if (key == "TitleFont" && cls == "TDBGrid") {
-            auto* g = static_cast<TDBGrid*>(o);
-            g->horizontalHeader()->setFont(LayoutValues::font(v, g->font(), nullptr, at));
-        } else if (key == "Columns" && cls == "TDBGrid") {
-            auto* g = static_cast<TDBGrid*>(o);
-            if (!v.isArray()) {
-                fail(item.name, key, "expected an array of columns");
-            }
-            std::vector<std::string> fields;
-            std::vector<QString> titles;
-            struct Look
-            {
-                int width = -1;
-                int alignment = -1;
-                int visible = -1;
-            };
-            std::vector<Look> looks;
-            for (const QJsonValue& c : v.toArray()) {
-                const std::string cat = at + "[" + std::to_string(fields.size()) + "]";
-                if (!c.isObject()) {
-                    throw LayoutError(cat + ": expected a column object");
-                }
-                const QJsonObject column = c.toObject();
-                Look look;
-                QString title;
-                std::string field;
-                for (auto ci = column.begin(); ci != column.end(); ++ci) {
-                    const std::string ck = utf8(ci.key());
-                    const std::string cw = cat + "." + ck;
-                    if (ck == "FieldName") {
-                        field = utf8(LayoutValues::string(ci.value(), cw));
-                    } else if (ck == "Title") {
-                        title = LayoutValues::string(ci.value(), cw);
-                    } else if (ck == "Width") {
-                        look.width = LayoutValues::integer(ci.value(), cw);
-                    } else if (ck == "Alignment") {
-                        look.alignment = LayoutValues::choice(ci.value(), alignmentNames, cw);
-                    } else if (ck == "Visible") {
-                        look.visible = LayoutValues::boolean(ci.value(), cw) ? 1 : 0;
-                    } else {
-                        throw LayoutError(cw + ": unknown property of a grid column");
-                    }
-                }
-                if (field.empty()) {
-                    throw LayoutError(cat + ".FieldName: a column names no field");
-                }
-                fields.push_back(field);
-                titles.push_back(title);
-                looks.push_back(look);
-            }
-            g->SetDesignColumns(fields, titles);
-            for (size_t i = 0; i < looks.size(); ++i) {
-                TColumn* column = g->Columns(static_cast<int>(i));
-                column->SetTitle(titles[i]);
-                if (looks[i].width >= 0) {
-                    column->SetWidth(looks[i].width);
-                }
-                if (looks[i].alignment >= 0) {
-                    column->SetAlignment(alignmentOf(looks[i].alignment));
-                }
-                if (looks[i].visible >= 0) {
-                    column->SetVisible(looks[i].visible == 1);
-                }
-            }
-        } else {
-            return false;
-        }
-    } else if (cls == "TDatabase") {
-        auto* d = static_cast<data::TDatabase*>(o);
-        if (key == "DatabaseName") {
-            d->SetDatabaseName(name());
-        } else if (key == "DriverName") {
-            d->SetDriverName(name());
-        } else if (key == "SessionName") {
-            d->SetSessionName(name());
-        } else if (key == "Params") {
-            d->Params().clear();
-            for (const QString& line : LayoutValues::strings(v, at)) {
-                d->Params().push_back(utf8(line));
-            }
-        } else if (key == "LoginPrompt" || key == "KeepConnection") {
-            flag();
-        } else {
-            return false;
-        }
-    } else if (cls == "TTable" || cls == "TQuery") {
-        auto* ds = static_cast<data::TDataSet*>(o);
-        auto* t = dynamic_cast<data::TTable*>(o);
-        auto* q = dynamic_cast<data::TQuery*>(o);
-        if (key == "DatabaseName") {
-            t ? t->SetDatabaseName(name()) : q->SetDatabaseName(name());
-        } else if (key == "Filtered") {
-            ds->SetFiltered(flag());
-        } else if (key == "Filter") {
-            ds->SetFilter(name());
-        } else if (key == "FilterOptions") {
-            std::vector<data::TFilterOption> options;
-            for (const QString& option : LayoutValues::set(v, filterOptionNames, at)) {
-                options.push_back(option == "foCaseInsensitive" ? data::TFilterOption::foCaseInsensitive
-                                                                : data::TFilterOption::foNoPartialCompare);
-            }
-            ds->SetFilterOptions(options);
-        } else if (t && key == "TableName") {
-            t->SetTableName(name());
-        } else if (t && key == "TableType") {
-            LayoutValues::choice(v, { "ttDefault", "ttParadox" }, at);
-        } else if (t && key == "IndexName") {
-            t->SetIndexName(name());
-        } else if (t && key == "IndexFieldNames") {
-            t->SetIndexFieldNames(name());
-        } else if (t && key == "MasterFields") {
-            t->SetMasterFields(name());
-        } else if (t && key == "MasterSource") {
-            const std::string target = name();
-            defer(at, [this, t, target, at] {
-                t->SetMasterSource(lookupAs<data::TDataSource>(target, "TDataSource", at));
-            });
-        } else if (t && key == "ReadOnly") {
-            t->SetReadOnly(flag());
-        } else if (t && key == "Exclusive") {
-            t->SetExclusive(flag());
-        } else if (q && key == "SQL") {
-            q->SQL().Clear();
-            for (const QString& line : LayoutValues::strings(v, at)) {
-                q->SQL().Add(utf8(line));
-            }
-        } else if (q && key == "RequestLive") {
-            flag(); // results are never live here
-        } else {
-            return false;
-        }
-    } else if (cls == "TDataSource") {
-        auto* s = static_cast<data::TDataSource*>(o);
-        if (key == "DataSet") {
-            const std::string target = name();
-            defer(at,
-                  [this, s, target, at] { s->SetDataSet(lookupAs<data::TDataSet>(target, "TTable or TQuery", at)); });
-        } else if (key == "AutoEdit") {
-            s->SetAutoEdit(flag());
-        } else if (key == "Enabled") {
-            flag();
-        } else {
-            return false;
-        }
-    } else if (cls == "TPrintDialog") {
-        auto* p = static_cast<TPrintDialog*>(o);
-        if (key == "Copies") {
-            p->SetCopies(num());
-        } else if (key == "Collate") {
-            p->SetCollate(flag());
-        } else if (key == "PrintRange") {
-            LayoutValues::choice(v, { "prAllPages", "prSelection", "prPageNums" }, at);
-        } else if (key == "Options") {
-            LayoutValues::strings(v, at);
-        } else {
-            return false;
-        }
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void LayoutLoader::bindEvent(const Item& item,
+void LayoutLoader::bindEvent(const std::string& component,
                              const std::string& event,
                              const QJsonValue& value,
-                             const std::function<void(const std::function<void(QObject*)>&)>& assign)
+                             const std::function<void(TNotifyEvent)>& assign)
 {
-    const std::string at = where(item.name, event);
+    const std::string at = where(component, event);
     const std::string handler = utf8(LayoutValues::string(value, at));
     if (handler.empty()) {
         return;
@@ -1001,64 +428,25 @@ void LayoutLoader::bindEvent(const Item& item,
     if (!m_form.acceptsAnyHandler() && !m_form.hasHandler(handler)) {
         throw LayoutError(at + ": no handler '" + handler + "' in the form class");
     }
-    m_form.recordBinding(item.name, event, handler);
+    m_form.recordBinding(component, event, handler);
     if (m_form.hasHandler(handler)) {
         assign(m_form.handler(handler));
     }
 }
 
-bool LayoutLoader::setEvent(const Item& item, const std::string& key, const QJsonValue& v)
+bool LayoutLoader::setFormEvent(const std::string& key, const QJsonValue& v)
 {
-    QObject* o = item.object;
-    const std::string& cls = item.cls;
-    if (o == &m_form) {
-        TNotifyEvent* target = key == "OnCreate" ? &m_form.OnCreate
-            : key == "OnShow"                    ? &m_form.OnShow
-            : key == "OnHide"                    ? &m_form.OnHide
-            : key == "OnResize"                  ? &m_form.OnResize
-            : key == "OnClose"                   ? &m_form.OnClose
-            : key == "OnActivate"                ? &m_form.OnActivate
-                                                 : nullptr;
-        if (!target) {
-            return false;
-        }
-        bindEvent(item, key, v, [target](const TNotifyEvent& h) { *target = h; });
-        return true;
-    }
-    TNotifyEvent* target = nullptr;
-    if (key == "OnClick") {
-        if (auto* b = dynamic_cast<TBitBtn*>(o)) {
-            target = &b->OnClick;
-        } else if (auto* n = dynamic_cast<TTabbedNotebook*>(o)) {
-            target = &n->OnClick;
-        } else if (auto* m = dynamic_cast<TMenuItem*>(o)) {
-            target = &m->OnClick;
-        } else if (auto* p = dynamic_cast<TPanel*>(o)) {
-            target = &p->OnClick;
-        } else if (auto* l = dynamic_cast<TLabel*>(o)) {
-            target = &l->OnClick;
-        } else if (auto* i = dynamic_cast<TImage*>(o)) {
-            target = &i->OnClick;
-        }
-    } else if (key == "OnChange") {
-        if (auto* e = dynamic_cast<TEdit*>(o)) {
-            target = &e->OnChange;
-        } else if (auto* m = dynamic_cast<TMemo*>(o)) {
-            target = &m->OnChange;
-        }
-    } else if (key == "OnEnter" || key == "OnExit") {
-        if (auto* e = dynamic_cast<TEdit*>(o)) {
-            target = key == "OnEnter" ? &e->OnEnter : &e->OnExit;
-        }
-    } else if (key == "AfterScroll" && (cls == "TTable" || cls == "TQuery")) {
-        auto* ds = static_cast<data::TDataSet*>(o);
-        bindEvent(item, key, v, [ds](const TNotifyEvent& h) { ds->AfterScroll = [h](data::TDataSet* d) { h(d); }; });
-        return true;
-    }
+    TNotifyEvent* target = key == "OnCreate" ? &m_form.OnCreate
+        : key == "OnShow"                    ? &m_form.OnShow
+        : key == "OnHide"                    ? &m_form.OnHide
+        : key == "OnResize"                  ? &m_form.OnResize
+        : key == "OnClose"                   ? &m_form.OnClose
+        : key == "OnActivate"                ? &m_form.OnActivate
+                                             : nullptr;
     if (!target) {
         return false;
     }
-    bindEvent(item, key, v, [target](const TNotifyEvent& h) { *target = h; });
+    bindEvent(utf8(m_form.objectName()), key, v, [target](TNotifyEvent h) { *target = std::move(h); });
     return true;
 }
 

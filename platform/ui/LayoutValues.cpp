@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPalette>
+#include <QWidget>
 
 #include <utility>
 
@@ -69,7 +70,7 @@ QStringList LayoutValues::strings(const QJsonValue& value, const std::string& wh
     return list;
 }
 
-int LayoutValues::choice(const QJsonValue& value, std::initializer_list<const char*> names, const std::string& where)
+int LayoutValues::choice(const QJsonValue& value, const std::vector<const char*>& names, const std::string& where)
 {
     const QString text = string(value, where);
     int index = 0;
@@ -82,8 +83,7 @@ int LayoutValues::choice(const QJsonValue& value, std::initializer_list<const ch
     fail(where, "unknown value '" + text.toStdString() + "'");
 }
 
-QStringList
-LayoutValues::set(const QJsonValue& value, std::initializer_list<const char*> names, const std::string& where)
+QStringList LayoutValues::set(const QJsonValue& value, const std::vector<const char*>& names, const std::string& where)
 {
     const QStringList list = strings(value, where);
     for (const QString& item : list) {
@@ -96,6 +96,18 @@ LayoutValues::set(const QJsonValue& value, std::initializer_list<const char*> na
         }
     }
     return list;
+}
+
+Qt::Alignment LayoutValues::alignment(const QJsonValue& value, const std::string& where)
+{
+    switch (choice(value, { "taLeftJustify", "taCenter", "taRightJustify" }, where)) {
+    case 1:
+        return Qt::AlignHCenter;
+    case 2:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
 }
 
 QColor LayoutValues::namedColor(const QString& name, bool* ok)
@@ -192,6 +204,19 @@ QFont LayoutValues::font(const QJsonValue& value, QFont base, QColor* color, con
         }
     }
     return base;
+}
+
+void LayoutValues::applyFont(QWidget& widget, const QJsonValue& value, const std::string& where)
+{
+    QColor colour;
+    widget.setFont(font(value, widget.font(), &colour, where));
+    if (colour.isValid()) {
+        QPalette p = widget.palette();
+        p.setColor(QPalette::WindowText, colour);
+        p.setColor(QPalette::Text, colour);
+        p.setColor(QPalette::ButtonText, colour);
+        widget.setPalette(p);
+    }
 }
 
 QPixmap LayoutValues::picture(const QJsonValue& value, const std::string& where)

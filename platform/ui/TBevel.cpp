@@ -1,6 +1,9 @@
 // TBevel: drawn frames and lines.
 #include "platform/ui/TBevel.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include "platform/ui/BevelPainter.h"
 
 #include <QPainter>
@@ -59,6 +62,17 @@ void TBevel::paintEvent(QPaintEvent*)
     case TBevelShape::bsSpacer:
         break;
     }
+}
+
+void registerTBevel(ControlRegistry& registry)
+{
+    registry.add<TBevel>("TBevel", [](const Placement& p) { return new TBevel(p.parentWidget); })
+        .controlProperties()
+        .choice<TBevelShape>(
+            "Shape",
+            { "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer" },
+            &TBevel::SetShape)
+        .choice<TBevelStyle>("Style", { "bsLowered", "bsRaised" }, &TBevel::SetStyle);
 }
 
 } // namespace qel::ui

@@ -1,6 +1,9 @@
 // TBitBtn: glyph button with default/cancel roles and a modal result.
 #include "platform/ui/TBitBtn.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/TModalResult.h"
@@ -117,6 +120,51 @@ void TBitBtn::Click()
             form->Close();
         }
     }
+}
+
+namespace {
+
+// The keys TButton and TBitBtn share.
+KindBuilder<TBitBtn> buttonKind(ControlRegistry& registry, const char* name)
+{
+    const std::vector<const char*> modalResults
+        = { "mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore", "mrYes", "mrNo", "mrAll" };
+    return registry.add<TBitBtn>(name, [](const Placement& p) { return new TBitBtn(p.parentWidget); })
+        .controlProperties()
+        .text("Caption", &TBitBtn::SetCaption)
+        .boolean("Default", &TBitBtn::SetDefault)
+        .boolean("Cancel", &TBitBtn::SetCancel)
+        .choice<int>("ModalResult", modalResults, &TBitBtn::SetModalResult)
+        .event("OnClick", &TBitBtn::OnClick);
+}
+
+} // namespace
+
+void registerTBitBtn(ControlRegistry& registry)
+{
+    buttonKind(registry, "TButton");
+    buttonKind(registry, "TBitBtn")
+        .picture("Glyph", [](TBitBtn& b, const QPixmap& glyph) { b.SetGlyph(glyph); })
+        .property("NumGlyphs",
+                  ValueType::Integer,
+                  [](TBitBtn& b, const PropertyValue& v) {
+                      const int n = v.integer();
+                      if (n < 1 || n > 4) {
+                          v.fail("NumGlyphs must be 1 to 4");
+                      }
+                      b.SetNumGlyphs(n);
+                  })
+        // The kind's own caption and result apply unless the layout sets them as well.
+        .choice<TBitBtnKind>("Kind", { "bkCustom", "bkOK", "bkCancel", "bkClose" }, &TBitBtn::SetKind)
+        .first("Kind")
+        .property("Layout",
+                  ValueType::Choice,
+                  [](TBitBtn& b, const PropertyValue& v) {
+                      const int c = v.choice({ "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom" });
+                      b.setLayoutDirection(c == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+                  })
+        .integer("Spacing")
+        .integer("Margin");
 }
 
 } // namespace qel::ui

@@ -3,6 +3,8 @@
 
 #include "platform/ui/AlignContainer.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/ControlRegistry.h"
+#include "platform/ui/LayoutValues.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -113,6 +115,37 @@ int TControl::TabOrder() const
 void TControl::SetTabOrder(int order)
 {
     m_self->setProperty("qelTabOrder", order);
+}
+
+void addControlProperties(ControlKind& kind)
+{
+    KindBuilder<QWidget> control(kind);
+    const auto self = [](QWidget& w) { return dynamic_cast<TControl*>(&w); };
+    control
+        .choice<TAlign>("Align",
+                        { "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient" },
+                        [self](QWidget& w, TAlign align) { self(w)->SetAlign(align); })
+        .boolean("Visible", [self](QWidget& w, bool on) { self(w)->SetVisible(on); })
+        .boolean("Enabled", [self](QWidget& w, bool on) { self(w)->SetEnabled(on); })
+        .integer("TabOrder", [self](QWidget& w, int order) { self(w)->SetTabOrder(order); })
+        .boolean("TabStop", [](QWidget& w, bool on) { w.setProperty("qelTabStop", on); })
+        .property("Color",
+                  ValueType::Colour,
+                  [](QWidget& w, const PropertyValue& v) {
+                      const QColor colour = v.colour();
+                      QPalette p = w.palette();
+                      p.setColor(QPalette::Base, colour);
+                      p.setColor(QPalette::Window, colour);
+                      w.setPalette(p);
+                      w.setAutoFillBackground(true);
+                  })
+        .property("Font",
+                  ValueType::Font,
+                  [](QWidget& w, const PropertyValue& v) { LayoutValues::applyFont(w, v.json(), v.at()); })
+        .text("Hint", &QWidget::setToolTip);
+    for (const char* accepted : { "ParentColor", "ParentFont", "ShowHint", "Ctl3D", "ParentCtl3D", "ParentShowHint" }) {
+        control.boolean(accepted);
+    }
 }
 
 } // namespace qel::ui

@@ -1,9 +1,15 @@
 // TDBEdit: read-only view of a field.
 #include "platform/ui/TDBEdit.h"
 
+#include "platform/data/TDataSource.h"
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include <QFocusEvent>
 
 namespace qel::ui {
+
+namespace data = qel::data;
 
 TDBEdit::TDBEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -29,6 +35,17 @@ void TDBEdit::focusInEvent(QFocusEvent* event)
     if (!m_autoSelect) {
         deselect();
     }
+}
+
+void registerTDBEdit(ControlRegistry& registry)
+{
+    registry.add<TDBEdit>("TDBEdit", [](const Placement& p) { return new TDBEdit(p.parentWidget); })
+        .controlProperties()
+        .reference<data::TDataSource>("DataSource", "TDataSource", &TDBEdit::SetDataSource)
+        .name("DataField", &TDBEdit::SetDataField)
+        .boolean("ReadOnly") // every data-aware control here is read-only
+        .boolean("AutoSelect", &TDBEdit::SetAutoSelect)
+        .integer("MaxLength");
 }
 
 } // namespace qel::ui

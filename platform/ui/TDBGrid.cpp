@@ -1,17 +1,25 @@
 // TDBGrid: read-only grid that follows its dataset and moves it.
 #include "platform/ui/TDBGrid.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+#include "platform/ui/LayoutValues.h"
+
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/TApplication.h"
 
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 
 #include <stdexcept>
 
 namespace qel::ui {
+
+namespace data = qel::data;
 
 namespace {
 
@@ -202,6 +210,99 @@ void TDBGrid::rowChosen(const QModelIndex& current)
         // A user's click or key: move the dataset; its after-scroll event runs here.
         TApplication::guard([&] { ds->SetRecNo(current.row()); });
     }
+}
+
+namespace {
+
+// A layout's Columns: the grid's own design of columns, each with its look.
+void setLayoutColumns(TDBGrid& grid, const PropertyValue& value)
+{
+    if (!value.json().isArray()) {
+        value.fail("expected an array of columns");
+    }
+    struct Look
+    {
+        QString title;
+        int width = -1;
+        int alignment = -1;
+        int visible = -1;
+    };
+    std::vector<std::string> fields;
+    std::vector<QString> titles;
+    std::vector<Look> looks;
+    for (const QJsonValue& c : value.json().toArray()) {
+        const std::string at = value.at() + "[" + std::to_string(fields.size()) + "]";
+        if (!c.isObject()) {
+            throw LayoutError(at + ": expected a column object");
+        }
+        const QJsonObject column = c.toObject();
+        Look look;
+        std::string field;
+        for (auto it = column.begin(); it != column.end(); ++it) {
+            const std::string key = it.key().toStdString();
+            const std::string keyAt = at + "." + key;
+            if (key == "FieldName") {
+                field = LayoutValues::string(it.value(), keyAt).toStdString();
+            } else if (key == "Title") {
+                look.title = LayoutValues::string(it.value(), keyAt);
+            } else if (key == "Width") {
+                look.width = LayoutValues::integer(it.value(), keyAt);
+            } else if (key == "Alignment") {
+                look.alignment = static_cast<int>(LayoutValues::alignment(it.value(), keyAt));
+            } else if (key == "Visible") {
+                look.visible = LayoutValues::boolean(it.value(), keyAt) ? 1 : 0;
+            } else {
+                throw LayoutError(keyAt + ": unknown property of a grid column");
+            }
+        }
+        if (field.empty()) {
+            throw LayoutError(at + ".FieldName: a column names no field");
+        }
+        fields.push_back(field);
+        titles.push_back(look.title);
+        looks.push_back(look);
+    }
+    grid.SetDesignColumns(fields, titles);
+    for (size_t i = 0; i < looks.size(); ++i) {
+        TColumn* column = grid.Columns(static_cast<int>(i));
+        column->SetTitle(looks[i].title);
+        if (looks[i].width >= 0) {
+            column->SetWidth(looks[i].width);
+        }
+        if (looks[i].alignment >= 0) {
+            column->SetAlignment(static_cast<Qt::Alignment>(looks[i].alignment));
+        }
+        if (looks[i].visible >= 0) {
+            column->SetVisible(looks[i].visible == 1);
+        }
+    }
+}
+
+} // namespace
+void registerTDBGrid(ControlRegistry& registry)
+{
+    const std::vector<const char*> optionNames
+        = { "dgEditing", "dgTitles",    "dgIndicator",           "dgColumnResize",  "dgColLines",     "dgRowLines",
+            "dgTabs",    "dgRowSelect", "dgAlwaysShowSelection", "dgConfirmDelete", "dgCancelOnExit", "dgMultiSelect" };
+    registry.add<TDBGrid>("TDBGrid", [](const Placement& p) { return new TDBGrid(p.parentWidget); })
+        .controlProperties()
+        .reference<data::TDataSource>("DataSource", "TDataSource", &TDBGrid::SetDataSource)
+        .boolean("ReadOnly") // every data-aware control here is read-only
+        .set("Options",
+             optionNames,
+             [optionNames](TDBGrid& grid, const QStringList& options) {
+                 TGridOptions bits = 0;
+                 for (size_t i = 0; i < optionNames.size(); ++i) {
+                     if (options.contains(QLatin1String(optionNames[i]))) {
+                         bits |= 1u << i;
+                     }
+                 }
+                 grid.SetOptions(bits);
+             })
+        .property("TitleFont",
+                  ValueType::Font,
+                  [](TDBGrid& grid, const PropertyValue& v) { grid.horizontalHeader()->setFont(v.font(grid.font())); })
+        .property("Columns", ValueType::Object, &setLayoutColumns);
 }
 
 } // namespace qel::ui

@@ -1,7 +1,13 @@
 // TDBMemo: read-only multi-line view of a field.
 #include "platform/ui/TDBMemo.h"
 
+#include "platform/data/TDataSource.h"
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 namespace qel::ui {
+
+namespace data = qel::data;
 
 TDBMemo::TDBMemo(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -41,6 +47,17 @@ void TDBMemo::refresh()
     if (value != toPlainText()) {
         setPlainText(value);
     }
+}
+
+void registerTDBMemo(ControlRegistry& registry)
+{
+    registry.add<TDBMemo>("TDBMemo", [](const Placement& p) { return new TDBMemo(p.parentWidget); })
+        .controlProperties()
+        .reference<data::TDataSource>("DataSource", "TDataSource", &TDBMemo::SetDataSource)
+        .name("DataField", &TDBMemo::SetDataField)
+        .boolean("ReadOnly") // every data-aware control here is read-only
+        .boolean("WordWrap", &TDBMemo::SetWordWrap)
+        .choice<TScrollStyle>("ScrollBars", scrollStyleNames, &TDBMemo::SetScrollBars);
 }
 
 } // namespace qel::ui

@@ -1,6 +1,9 @@
 // TEdit: one-line edit with a change event on real changes only.
 #include "platform/ui/TEdit.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include "platform/ui/TApplication.h"
 
 #include <QFocusEvent>
@@ -77,6 +80,19 @@ void TEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     TApplication::guard(OnExit, this);
+}
+
+void registerTEdit(ControlRegistry& registry)
+{
+    registry.add<TEdit>("TEdit", [](const Placement& p) { return new TEdit(p.parentWidget); })
+        .controlProperties()
+        .text("Text", &TEdit::SetText)
+        .integer("MaxLength", &TEdit::SetMaxLength)
+        .boolean("ReadOnly", &TEdit::SetReadOnly)
+        .boolean("AutoSelect", &TEdit::SetAutoSelect)
+        .event("OnChange", &TEdit::OnChange)
+        .event("OnEnter", &TEdit::OnEnter)
+        .event("OnExit", &TEdit::OnExit);
 }
 
 } // namespace qel::ui

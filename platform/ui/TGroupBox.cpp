@@ -1,6 +1,9 @@
 // TGroupBox: framed container.
 #include "platform/ui/TGroupBox.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include <QFontMetrics>
 
 namespace qel::ui {
@@ -23,6 +26,14 @@ void TGroupBox::resizeEvent(QResizeEvent* event)
 {
     QGroupBox::resizeEvent(event);
     realign();
+}
+
+void registerTGroupBox(ControlRegistry& registry)
+{
+    registry.add<TGroupBox>("TGroupBox", [](const Placement& p) { return new TGroupBox(p.parentWidget); })
+        .controlProperties()
+        .holdsComponents()
+        .text("Caption", &TGroupBox::SetCaption);
 }
 
 } // namespace qel::ui

@@ -1,6 +1,9 @@
 // TImage: picture control.
 #include "platform/ui/TImage.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include "platform/ui/TApplication.h"
 
 #include <QMouseEvent>
@@ -54,6 +57,19 @@ void TImage::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         TApplication::guard(OnClick, this);
     }
+}
+
+void registerTImage(ControlRegistry& registry)
+{
+    registry.add<TImage>("TImage", [](const Placement& p) { return new TImage(p.parentWidget); })
+        .controlProperties()
+        .picture("Picture", &TImage::SetPicture)
+        .boolean("AutoSize", &TImage::SetAutoSize)
+        .first("AutoSize")
+        .boolean("Stretch", &TImage::SetStretch)
+        .boolean("Center", &TImage::SetCenter)
+        .boolean("Transparent")
+        .event("OnClick", &TImage::OnClick);
 }
 
 } // namespace qel::ui

@@ -1,6 +1,9 @@
 // TLabel: caption, accelerator to its focus control, alignment, automatic size.
 #include "platform/ui/TLabel.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include "platform/ui/TApplication.h"
 
 #include <QMouseEvent>
@@ -124,6 +127,36 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         TApplication::guard(OnClick, this);
     }
+}
+
+void registerTLabel(ControlRegistry& registry)
+{
+    registry.add<TLabel>("TLabel", [](const Placement& p) { return new TLabel(p.parentWidget); })
+        .controlProperties()
+        .property("Color", ValueType::Colour, [](TLabel& label, const PropertyValue& v) { label.SetColor(v.colour()); })
+        .text("Caption", &TLabel::SetCaption)
+        .property("FocusControl",
+                  ValueType::Reference,
+                  [](TLabel& label, const PropertyValue& v) {
+                      const std::string target = v.name();
+                      const std::string at = v.at();
+                      LayoutContext& layout = v.layout();
+                      layout.defer(at, [&label, &layout, target, at] {
+                          label.SetFocusControl(layout.lookupControl(target, at));
+                      });
+                  })
+        .alignment("Alignment", &TLabel::SetAlignment)
+        .boolean("AutoSize", &TLabel::SetAutoSize)
+        .first("AutoSize") // the caption's size follows it
+        .boolean("Transparent", &TLabel::SetTransparent)
+        .boolean("WordWrap", &TLabel::SetWordWrap)
+        .property("Layout",
+                  ValueType::Choice,
+                  [](TLabel& label, const PropertyValue& v) {
+                      const int c = v.choice({ "tlTop", "tlCenter", "tlBottom" });
+                      label.SetLayout(c == 0 ? Qt::AlignTop : c == 1 ? Qt::AlignVCenter : Qt::AlignBottom);
+                  })
+        .event("OnClick", &TLabel::OnClick);
 }
 
 } // namespace qel::ui

@@ -16,6 +16,9 @@ class TMainMenu : public QObject
 {
     Q_OBJECT
 public:
+    // The layout role of the components a menu and its items hold (menu items).
+    static constexpr const char* itemRole = "menu item";
+
     explicit TMainMenu(QObject* parent = nullptr);
 
     std::string Name() const { return objectName().toStdString(); }

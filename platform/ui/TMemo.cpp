@@ -1,6 +1,9 @@
 // TMemo: multi-line edit.
 #include "platform/ui/TMemo.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include "platform/ui/TApplication.h"
 
 namespace qel::ui {
@@ -57,6 +60,17 @@ void TMemo::SetWordWrap(bool on)
 {
     m_wordWrap = on;
     setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void registerTMemo(ControlRegistry& registry)
+{
+    registry.add<TMemo>("TMemo", [](const Placement& p) { return new TMemo(p.parentWidget); })
+        .controlProperties()
+        .texts("Lines", &TMemo::SetLines)
+        .boolean("ReadOnly", &TMemo::SetReadOnly)
+        .boolean("WordWrap", &TMemo::SetWordWrap)
+        .choice<TScrollStyle>("ScrollBars", scrollStyleNames, &TMemo::SetScrollBars)
+        .event("OnChange", &TMemo::OnChange);
 }
 
 } // namespace qel::ui

@@ -10,9 +10,13 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include <vector>
+
 namespace qel::ui {
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+// The layout names of TScrollStyle, in its order.
+inline const std::vector<const char*> scrollStyleNames = { "ssNone", "ssHorizontal", "ssVertical", "ssBoth" };
 
 class TMemo : public QPlainTextEdit, public TControl
 {

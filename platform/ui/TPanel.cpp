@@ -1,6 +1,9 @@
 // TPanel: container with caption and bevels.
 #include "platform/ui/TPanel.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include "platform/ui/BevelPainter.h"
 #include "platform/ui/TApplication.h"
 
@@ -106,6 +109,27 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         TApplication::guard(OnClick, this);
     }
+}
+
+namespace {
+
+const std::vector<const char*> bevelCutNames = { "bvNone", "bvLowered", "bvRaised" };
+
+} // namespace
+
+void registerTPanel(ControlRegistry& registry)
+{
+    registry.add<TPanel>("TPanel", [](const Placement& p) { return new TPanel(p.parentWidget); })
+        .controlProperties()
+        .holdsComponents()
+        .property("Color", ValueType::Colour, [](TPanel& panel, const PropertyValue& v) { panel.SetColor(v.colour()); })
+        .text("Caption", &TPanel::SetCaption)
+        .choice<TBevelCut>("BevelInner", bevelCutNames, &TPanel::SetBevelInner)
+        .choice<TBevelCut>("BevelOuter", bevelCutNames, &TPanel::SetBevelOuter)
+        .integer("BevelWidth", &TPanel::SetBevelWidth)
+        .integer("BorderWidth", &TPanel::SetBorderWidth)
+        .alignment("Alignment", &TPanel::SetAlignment)
+        .event("OnClick", &TPanel::OnClick);
 }
 
 } // namespace qel::ui

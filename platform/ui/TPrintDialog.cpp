@@ -1,6 +1,10 @@
 // TPrintDialog: copies and printer through QPrintDialog.
 #include "platform/ui/TPrintDialog.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+#include "platform/ui/TForm.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -63,6 +67,15 @@ bool TPrintDialog::Execute()
     m_collate = printer.collateCopies();
     SetPrinterName(printer.printerName());
     return true;
+}
+
+void registerTPrintDialog(ControlRegistry& registry)
+{
+    registry.add<TPrintDialog>("TPrintDialog", [](const Placement& p) { return new TPrintDialog(&p.form); })
+        .integer("Copies", &TPrintDialog::SetCopies)
+        .boolean("Collate", &TPrintDialog::SetCollate)
+        .choice<int>("PrintRange", { "prAllPages", "prSelection", "prPageNums" })
+        .texts("Options");
 }
 
 } // namespace qel::ui

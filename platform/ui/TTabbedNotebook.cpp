@@ -1,6 +1,9 @@
 // TTabbedNotebook: tabs over pages; the click event on user actions only.
 #include "platform/ui/TTabbedNotebook.h"
 
+#include "platform/ui/BuiltInControls.h"
+#include "platform/ui/ControlRegistry.h"
+
 #include "platform/ui/BevelPainter.h"
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TTabPage.h"
@@ -235,6 +238,34 @@ bool TTabbedNotebook::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+void registerTTabbedNotebook(ControlRegistry& registry)
+{
+    registry
+        .add<TTabbedNotebook>("TTabbedNotebook", [](const Placement& p) { return new TTabbedNotebook(p.parentWidget); })
+        .controlProperties()
+        .holdsOnly(TTabbedNotebook::pageRole, "a notebook holds only TTabPage components")
+        .property("PageIndex",
+                  ValueType::Integer,
+                  [](TTabbedNotebook& notebook, const PropertyValue& v) {
+                      // The stored page may name a page made after the key was read.
+                      const int index = v.integer();
+                      const std::string at = v.at();
+                      v.layout().afterChildren([&notebook, index, at] {
+                          if (index < 0 || index >= notebook.PageCount()) {
+                              throw LayoutError(at + ": no page " + std::to_string(index));
+                          }
+                          notebook.SetPageIndex(index);
+                      });
+                  })
+        .integer("TabsPerRow", &TTabbedNotebook::SetTabsPerRow)
+        .property("TabFont",
+                  ValueType::Font,
+                  [](TTabbedNotebook& notebook, const PropertyValue& v) {
+                      notebook.SetTabFont(v.font(notebook.tabBar()->font()));
+                  })
+        .event("OnClick", &TTabbedNotebook::OnClick);
 }
 
 } // namespace qel::ui

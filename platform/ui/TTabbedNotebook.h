@@ -25,6 +25,9 @@ class TTabbedNotebook : public QWidget, public TControl, public AlignContainer
 {
     Q_OBJECT
 public:
+    // The layout role of the components a notebook holds (its pages).
+    static constexpr const char* pageRole = "page";
+
     explicit TTabbedNotebook(QWidget* parent = nullptr);
 
     // Adds a page at the end; the notebook owns it.

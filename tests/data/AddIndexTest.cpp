@@ -1,5 +1,6 @@
 // Adding indexes to closed tables: the nine catalogue indexes and what they leave behind, the
 // refusals (each naming its table), and the table and memo files that never change.
+#include "app/catalogue/CatalogueIndexes.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         readySessionFor(dir.path());
-        writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5", .upperCaseNames = false });
+        writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5", .lowerCaseNames = true });
         before = fingerprintFiles(dir.path(), kTableAndMemo);
         ASSERT_EQ(before.size(), 5u) << "four tables and the perfume memo file";
     }
@@ -64,7 +65,7 @@ TEST_F(AddIndexTest, TheNineCatalogueIndexesCanBeUsedAfterwards)
     EXPECT_TRUE(fs::exists(dir.path() / "material.xg1"));
 
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> expected;
-    for (const auto& step : catalogueIndexSteps()) {
+    for (const auto& step : qel::catalogue::indexBuildList()) {
         expected[step.table].emplace_back(step.name, step.fields);
     }
     for (const auto& [tableName, indexes] : expected) {

@@ -100,9 +100,9 @@ TEST_F(Query, EveryFilterSettingRaisesAfterScroll)
 {
     runStatement(allRecords);
     m_seen.clear();
-    m_q.Next(); // from Amber to ROSEWOOD (byte order)
+    m_q.Next(); // from Amber to l'eau bleue (the catalogue's international order)
     m_q.SetFilter("Name = 'rose*'"); // case-insensitive prefix
-    EXPECT_EQ(visibleNames(), (std::vector<std::string> { "ROSEWOOD", "Rose d'Or", "rose noire" }));
+    EXPECT_EQ(visibleNames(), (std::vector<std::string> { "Rose d'Or", "rose noire", "ROSEWOOD" }));
     EXPECT_EQ(m_q.RecNo(), 0);
     m_q.Last();
     m_q.SetFilter("Name = 'rose*'"); // the same text again: back to the first, with the event
@@ -115,7 +115,7 @@ TEST_F(Query, EveryFilterSettingRaisesAfterScroll)
     EXPECT_EQ(m_q.RecordCount(), 5);
     EXPECT_EQ(m_seen,
               (std::vector<std::string> {
-                  "ROSEWOOD", "ROSEWOOD", "rose noire", "ROSEWOOD", "<none>", "l'eau bleue", "Amber" }));
+                  "l'eau bleue", "Rose d'Or", "ROSEWOOD", "Rose d'Or", "<none>", "l'eau bleue", "Amber" }));
 }
 
 TEST_F(Query, FilterSurvivesCloseNewStatementAndOpen)

@@ -184,16 +184,22 @@ TEST_F(SeekTest, KeyEntryIsCheckedBeforeTheSeek)
 
 TEST_F(SeekTest, SeeksAtBothEndsOfTheOrder)
 {
+    // The international order: ambre nuit, Ambre Nuit, Brume, Cuir Fumé, Été Doré,
+    // L'Heure Verte, Zephyr Blanc; accented letters sort with their base letter.
     auto t = open("Material.Db", "NameOrder");
     t->FindNearest({ "" });
     EXPECT_EQ(t->RecNo(), 0);
-    t->FindNearest({ "\xC3\xA9t\xC3\xA9 dor\xC3\xA9 plus" });
+    t->FindNearest({ "zz" });
     EXPECT_EQ(t->RecNo(), t->RecordCount() - 1);
     EXPECT_FALSE(t->Eof()) << "a seek lands on a record";
     EXPECT_TRUE(t->FindKey({ "ambre nuit" }));
     EXPECT_EQ(t->RecNo(), 0);
-    EXPECT_TRUE(t->FindKey({ "\xC3\x89t\xC3\xA9 Dor\xC3\xA9" }));
+    EXPECT_TRUE(t->FindKey({ "zephyr BLANC" }));
     EXPECT_EQ(t->RecNo(), t->RecordCount() - 1);
+    EXPECT_TRUE(t->FindKey({ "\xC3\x89t\xC3\xA9 Dor\xC3\xA9" }));
+    EXPECT_EQ(t->RecNo(), 4);
+    t->FindNearest({ "\xC3\xA9t\xC3\xA9 dor\xC3\xA9 plus" });
+    EXPECT_EQ(t->FieldByName("Name")->AsString(), "L'Heure Verte");
 }
 
 } // namespace

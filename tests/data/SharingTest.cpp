@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         readySessionFor(dir.path());
-        writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5", .upperCaseNames = false });
+        writeCatalogue(dir.path(), smallCatalogue(), { .password = "amber5", .lowerCaseNames = true });
     }
     void TearDown() override { Session().RemoveAllPasswords(); }
 

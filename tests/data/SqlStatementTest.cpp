@@ -70,10 +70,14 @@ CatalogueData sqlCatalogue()
     return d;
 }
 
+// The statement tests check their results against a reference sort by bytes, so their tables
+// sort in the ascii order; the catalogue's international order has tests of its own
+// (IntlCollationTest, TableTest).
 CatalogueOptions noSynonyms()
 {
     CatalogueOptions o;
     o.withSynonyms = false;
+    o.asciiOrder = true;
     return o;
 }
 
@@ -167,7 +171,7 @@ TEST_F(SqlStatements, AllRecordsGivesEveryFieldInTableOrderSortedByName)
     EXPECT_EQ(q.Fields(1)->Size(), 60);
     EXPECT_EQ(q.Fields(3)->DataType(), TFieldType::Memo);
 
-    // The fixture writes its tables in the ascii sort order: names sort by their bytes.
+    // These tables sort in the ascii order (noSynonyms): names sort by their bytes.
     std::vector<PerfumeRecord> expected = m_data.perfumes;
     std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     ASSERT_EQ(q.RecordCount(), static_cast<int>(expected.size()));

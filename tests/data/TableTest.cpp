@@ -135,8 +135,9 @@ TEST_F(TableTest, EachIndexGivesItsOrder)
     auto material = table("material.db");
     material->SetIndexName("nameorder");
     material->Open();
-    // Case-insensitive by name, then by ID: "ambre nuit" (3) before "Ambre Nuit" (7).
-    EXPECT_EQ(column(*material, "ID"), (std::vector<std::string> { "3", "7", "5", "6", "2", "1", "4" }));
+    // Case-insensitive by name, then by ID: "ambre nuit" (3) before "Ambre Nuit" (7); in the
+    // international order "Été Doré" (4) sorts with E, between "Cuir Fumé" (6) and "L'Heure Verte" (2).
+    EXPECT_EQ(column(*material, "ID"), (std::vector<std::string> { "3", "7", "5", "6", "4", "2", "1" }));
     material->SetIndexName("");
     EXPECT_EQ(column(*material, "ID"), (std::vector<std::string> { "1", "2", "3", "4", "5", "6", "7" }));
 
@@ -182,7 +183,7 @@ TEST_F(TableTest, ChangingTheIndexOfAnOpenTableKeepsTheCurrentRecord)
 TEST_F(TableTest, CatalogueFilesInAnyCaseOpenAlike)
 {
     TempDir lower;
-    writeCatalogue(lower.path(), smallCatalogue(), { .password = "amber5", .upperCaseNames = false });
+    writeCatalogue(lower.path(), smallCatalogue(), { .password = "amber5", .lowerCaseNames = true });
     addCatalogueIndexes(lower.path());
     for (const char* name : { "Material.Db", "MATERIAL.DB", "material.db", "Material" }) {
         TTable t;
@@ -234,7 +235,7 @@ TEST_F(TableTest, DataSetsOfOneConnectionShareTheTableButNotTheirPositions)
     byName2.Open();
     byName.Last();
     byKey.FindKey({ "5" });
-    EXPECT_EQ(byName.FieldByName("ID")->AsInteger(), 4);
+    EXPECT_EQ(byName.FieldByName("ID")->AsInteger(), 1); // "Zephyr Blanc", last by name
     EXPECT_EQ(byName2.FieldByName("ID")->AsInteger(), 3);
     EXPECT_EQ(byKey.FieldByName("ID")->AsInteger(), 5);
     byName2.SetRange({ "b" }, { "c" });

@@ -1,10 +1,12 @@
-// The nine index additions of a full catalogue rebuild, on four protected tables written by our
-// TableWriter with no index files: every addition runs under the exclusive sharing lock, the
+// The nine index additions of a full catalogue rebuild, on the four protected catalogue tables
+// written by our TableWriter with no index files: every addition runs under the exclusive sharing lock, the
 // named index files are numbered in the order added (so "material.xg1" exists afterwards), the
 // catalogue reads the nine definitions back, and the table and memo files are left byte for byte.
+#include "app/catalogue/CatalogueIndexes.h"
+#include "app/catalogue/CatalogueSchema.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/index/IndexWriter.h"
-#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/read/ParadoxTable.h"
 #include "platform/paradox/share/SharingLock.h"
 #include "platform/paradox/write/TableWriter.h"
@@ -48,82 +50,38 @@ Value memo(const std::string& s)
     return Value(FieldType::Memo, s);
 }
 
+// The four tables in the shape of the shipped catalogue, without their primary index files.
+TableSpec catalogueTable(const char* fileName)
+{
+    TableSpec spec = qel::catalogue::catalogueTableSpec(fileName);
+    spec.password = Password;
+    spec.writePrimaryIndex = false;
+    return spec;
+}
+
 void writeCatalogue(const fs::path& dir)
 {
     const std::string longText(400, 'x');
-    TableSpec supplier;
-    supplier.fields
-        = { { "ID", FieldType::Long, 4 },     { "Name", FieldType::Alpha, 40 },    { "Address", FieldType::Alpha, 40 },
-            { "City", FieldType::Alpha, 30 }, { "Country", FieldType::Alpha, 30 }, { "Phone", FieldType::Alpha, 20 } };
-    supplier.keyFieldCount = 1;
-    supplier.password = Password;
-    supplier.writePrimaryIndex = false;
     writeTable(dir / "supplier.db",
-               supplier,
+               catalogueTable("supplier.db"),
                { { lng(2), txt("maison B"), txt("1 rue"), txt("Grasse"), txt("France"), txt("1") },
                  { lng(1), txt("Atelier A"), txt("2 rue"), txt("Paris"), txt("France"), txt("2") } });
-
-    TableSpec synon;
-    synon.fields = { { "MaterialID", FieldType::Long, 4 },
-                     { "Pos", FieldType::Long, 4 },
-                     { "Name", FieldType::Alpha, 74 },
-                     { "SF", FieldType::Alpha, 74 } };
-    synon.keyFieldCount = 2;
-    synon.password = Password;
-    synon.writePrimaryIndex = false;
     writeTable(dir / "synon.db",
-               synon,
+               catalogueTable("synon.db"),
                { { lng(1), lng(1), txt("Rosa"), txt("b") }, { lng(1), lng(2), txt("Rose"), txt("A") } });
-
-    TableSpec matsupp;
-    matsupp.fields = { { "MaterialID", FieldType::Long, 4 },
-                       { "SupplierID", FieldType::Long, 4 },
-                       { "SupplierType", FieldType::Alpha, 1 } };
-    matsupp.keyFieldCount = 2;
-    matsupp.password = Password;
-    matsupp.writePrimaryIndex = false;
     writeTable(dir / "matsupp.db",
-               matsupp,
+               catalogueTable("matsupp.db"),
                { { lng(1), lng(2), txt("B") }, { lng(1), lng(1), txt("S") }, { lng(3), lng(1), txt("B") } });
-
-    TableSpec material;
-    material.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
-                        { "Type", FieldType::Alpha, 20 },      { "Odour", FieldType::Memo, 30 },
-                        { "Creat1", FieldType::Alpha, 30 },    { "Desin1", FieldType::Alpha, 30 },
-                        { "Glasw1", FieldType::Alpha, 30 },    { "Composition", FieldType::Memo, 30 },
-                        { "literature", FieldType::Memo, 30 }, { "MaterialID", FieldType::Alpha, 20 } };
-    material.keyFieldCount = 1;
-    material.password = Password;
-    material.writePrimaryIndex = false;
     auto perfume = [&](std::int64_t id, const std::string& name) {
         return std::vector<Value> {
             lng(id),  txt(name), txt("EdP"),    memo(longText + name), txt("c"),
             txt("d"), txt("g"),  memo("short"), memo(longText),        txt("M" + std::to_string(id))
         };
     };
-    writeTable(dir / "material.db", material, { perfume(3, "Rose"), perfume(1, "rose"), perfume(2, "Amber") });
+    writeTable(dir / "material.db",
+               catalogueTable("material.db"),
+               { perfume(3, "Rose"), perfume(1, "rose"), perfume(2, "Amber") });
 }
-
-struct Step
-{
-    const char* table;
-    const char* name;
-    const char* fields;
-    bool primary;
-};
-
-// The build list of the rebuild, in order.
-const Step Steps[] = {
-    { "supplier.db", "primary", "ID", true },
-    { "supplier.db", "supname", "Name", false },
-    { "synon.db", "primary", "MaterialID;Pos", true },
-    { "synon.db", "linkmaterial", "MaterialID;Pos;SF", false },
-    { "matsupp.db", "primary", "MaterialID;SupplierID", true },
-    { "matsupp.db", "supplierlink", "SupplierID;MaterialID", false },
-    { "material.db", "primary", "ID", true },
-    { "material.db", "CASOrder", "ID", false },
-    { "material.db", "nameorder", "Name;ID", false },
-};
 
 std::vector<int> fieldPositions(const ParadoxTable& table, const std::string& list)
 {
@@ -156,7 +114,7 @@ TEST(IndexCatalogueRebuild, NineAdditionsLeaveMaterialXg1AndTheTablesUntouched)
             << name;
     }
     std::map<std::string, std::vector<IndexDefinition>> added;
-    for (const Step& s : Steps) {
+    for (const auto& s : qel::catalogue::indexBuildList()) {
         SCOPED_TRACE(s.name);
         const fs::path db = dir.path() / s.table;
         SharingLock lock = SharingLock::exclusive(dir.path(), db);

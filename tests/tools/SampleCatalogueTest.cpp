@@ -3,6 +3,8 @@
 // without links or with several brands and sales firms, a dangling link, a firm without
 // links, synonyms); the four tables written from it, and from the synthetic generator, read
 // back as they went in; and the make-sample-catalogue tool's arguments and password rule.
+#include "app/catalogue/CatalogueSchema.h"
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/read/ParadoxTable.h"
 #include "tools/support/CatalogueWriter.h"
@@ -28,16 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path SampleDir = fs::path(QEL_SOURCE_DIR) / "sample";
-
-std::string asciiLower(std::string s)
-{
-    for (auto& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return s;
-}
 
 class SampleCatalogue : public ::testing::Test
 {
@@ -167,7 +159,7 @@ TEST(SampleSource, HoldsTheCasesTheCatalogueMustShow)
     std::set<std::int32_t> ids;
     for (const auto& p : d.perfumes) {
         EXPECT_TRUE(ids.insert(p.id).second) << "duplicate ID " << p.id;
-        byFolded[asciiLower(p.name)].insert(p.name);
+        byFolded[qel::paradox::lowerAscii(p.name)].insert(p.name);
         quote = quote || p.name.find('\'') != std::string::npos;
         accent = accent || std::any_of(p.name.begin(), p.name.end(), [](char c) { return c & 0x80; });
         longest = std::max(longest, p.literature.size());
@@ -236,10 +228,10 @@ TEST(SampleSource, MissingFileOrBadNumberIsNamed)
 TEST_F(SampleCatalogue, SampleCatalogueTablesReadBackAsWritten)
 {
     const CatalogueData d = loadSampleSource(SampleDir);
-    writeCatalogue(m_dir, d, "amber5");
+    writeCatalogue(m_dir, d, { .password = "amber5" });
     expectSameCatalogue(d, readCatalogue(m_dir, "amber5"));
     EXPECT_THROW(ParadoxTable::open(m_dir / "SUPPLIER.DB", "amber6"), qel::paradox::ParadoxError);
-    for (const auto& name : catalogueTableNames()) {
+    for (const auto& name : qel::catalogue::catalogueTableNames()) {
         EXPECT_TRUE(ParadoxTable::readHeader(m_dir / name).isEncrypted()) << name;
     }
 }
@@ -263,7 +255,7 @@ TEST_F(SampleCatalogue, SyntheticCatalogueIsDeterministicProportionedAndReadsBac
     ASSERT_EQ(again.links.size(), d.links.size());
     EXPECT_EQ(again.perfumes.back().literature, d.perfumes.back().literature);
 
-    const auto written = writeCatalogue(m_dir, d, "bench1");
+    const auto written = writeCatalogue(m_dir, d, { .password = "bench1" });
     expectSameCatalogue(d, readCatalogue(m_dir, "bench1"));
     EXPECT_GT(written[0].memoBlobCount, 1000u);
 }

@@ -142,11 +142,7 @@ TEST_P(LoadingErrors, NameTheFileAndTheItem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LoadingErrors, ::testing::ValuesIn(badLayouts), [](const auto& info) {
-    std::string name = info.param.what;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
+    return uitest::caseName(info.param.what);
 });
 
 TEST(LoadingFile, MissingFileInvalidJsonAndWrongFormClass)

@@ -1,9 +1,8 @@
 // CatalogueWriter: the four catalogue tables from in-memory records.
 #include "tools/support/CatalogueWriter.h"
 
-#include "platform/paradox/ParadoxError.h"
-
-#include <stdexcept>
+#include "app/catalogue/CatalogueSchema.h"
+#include "platform/paradox/AsciiCase.h"
 
 namespace qel::tools {
 
@@ -36,57 +35,19 @@ Value memo(const std::string& s)
 
 } // namespace
 
-const std::vector<std::string>& catalogueTableNames()
-{
-    static const std::vector<std::string> names = { "MATERIAL.DB", "SUPPLIER.DB", "MATSUPP.DB", "SYNON.DB" };
-    return names;
-}
-
-TableSpec catalogueTableSpec(const std::string& fileName)
-{
-    TableSpec spec;
-    spec.tableName = fileName;
-    // The Windows international order: names sort without regard to case and accents, so the
-    // perfume list reads "ambre nuit, Ambre Nuit, Brume, ..., Été Doré" rather than capitals first.
-    spec.sortOrder = 0x62;
-    spec.sortOrderName = "ANSIINTL";
-    if (fileName == "MATERIAL.DB") {
-        spec.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
-                        { "Type", FieldType::Alpha, 40 },      { "Odour", FieldType::Memo, 40 },
-                        { "Creat1", FieldType::Alpha, 40 },    { "Desin1", FieldType::Alpha, 40 },
-                        { "Glasw1", FieldType::Alpha, 40 },    { "Composition", FieldType::Memo, 40 },
-                        { "literature", FieldType::Memo, 40 }, { "MaterialID", FieldType::Alpha, 12 } };
-        spec.keyFieldCount = 1;
-    } else if (fileName == "SUPPLIER.DB") {
-        spec.fields = { { "ID", FieldType::Long, 4 },        { "Name", FieldType::Alpha, 60 },
-                        { "Address", FieldType::Alpha, 60 }, { "City", FieldType::Alpha, 40 },
-                        { "Country", FieldType::Alpha, 40 }, { "Phone", FieldType::Alpha, 30 } };
-        spec.keyFieldCount = 1;
-    } else if (fileName == "MATSUPP.DB") {
-        spec.fields = { { "MaterialID", FieldType::Long, 4 },
-                        { "SupplierID", FieldType::Long, 4 },
-                        { "SupplierType", FieldType::Alpha, 1 } };
-        spec.keyFieldCount = 2;
-    } else if (fileName == "SYNON.DB") {
-        spec.fields = { { "MaterialID", FieldType::Long, 4 },
-                        { "Pos", FieldType::Short, 2 },
-                        { "Name", FieldType::Alpha, 74 },
-                        { "SF", FieldType::Alpha, 74 } };
-        spec.keyFieldCount = 2;
-    } else {
-        throw std::invalid_argument("not a catalogue table: " + fileName);
-    }
-    return spec;
-}
-
 std::vector<qel::paradox::WrittenTable>
-writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data, const std::string& password)
+writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data, const CatalogueFiles& files)
 {
     std::vector<qel::paradox::WrittenTable> written;
     auto write = [&](const std::string& name, const std::vector<std::vector<Value>>& records) {
-        TableSpec spec = catalogueTableSpec(name);
-        spec.password = password;
-        written.push_back(qel::paradox::writeTable(directory / name, spec, records));
+        const std::string fileName = files.lowerCaseNames ? qel::paradox::lowerAscii(name) : name;
+        TableSpec spec = catalogue::catalogueTableSpec(fileName);
+        spec.password = files.password;
+        if (files.asciiOrder) {
+            spec.sortOrder = 0;
+            spec.sortOrderName = "ascii";
+        }
+        written.push_back(qel::paradox::writeTable(directory / fileName, spec, records));
     };
 
     std::vector<std::vector<Value>> records;
@@ -118,12 +79,13 @@ writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data
     }
     write("MATSUPP.DB", records);
 
-    records.clear();
-    for (const auto& s : data.synonyms) {
-        records.push_back(
-            { longValue(s.materialId), Value(FieldType::Short, std::int64_t { s.pos }), alpha(s.name), alpha(s.sf) });
+    if (files.withSynonyms) {
+        records.clear();
+        for (const auto& s : data.synonyms) {
+            records.push_back({ longValue(s.materialId), longValue(s.pos), alpha(s.name), alpha(s.sf) });
+        }
+        write("SYNON.DB", records);
     }
-    write("SYNON.DB", records);
     return written;
 }
 

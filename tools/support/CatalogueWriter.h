@@ -1,12 +1,10 @@
 // CatalogueWriter: writes a CatalogueData as the four password-protected Paradox tables of the
-// catalogue, each keyed on its leading fields with its primary index (.PX) and memo file:
-//   MATERIAL.DB  ID long (key), Name A60, Type A40, Odour memo, Creat1 A40, Desin1 A40,
-//                Glasw1 A40, Composition memo, literature memo, MaterialID A12
-//   SUPPLIER.DB  ID long (key), Name A60, Address A60, City A40, Country A40, Phone A30
-//   MATSUPP.DB   MaterialID long, SupplierID long (key of both), SupplierType A1
-//   SYNON.DB     MaterialID long, Pos short (key of both), Name A74, SF A74
-// Secondary indexes are not written here: they are added to the closed tables afterwards.
-// Usage: writeCatalogue("/tmp/cat", data, "amber5");
+// catalogue (app/catalogue/CatalogueSchema), each keyed on its leading fields with its primary
+// index (.PX) and memo file. Empty texts are stored as null, as the format stores them anyway.
+// Secondary indexes are not written here: they are added to the closed tables afterwards
+// (app/catalogue/CatalogueIndexes).
+// Usage: writeCatalogue("/tmp/cat", data, {.password = "amber5"});
+//        writeCatalogue(dir, data, {.password = "amber5", .lowerCaseNames = true, .withSynonyms = false});
 #pragma once
 
 #include "platform/paradox/write/TableWriter.h"
@@ -18,15 +16,19 @@
 
 namespace qel::tools {
 
-// The table definition of one catalogue table by file name ("MATERIAL.DB", ...), no password.
-qel::paradox::TableSpec catalogueTableSpec(const std::string& fileName);
+struct CatalogueFiles
+{
+    std::string password; // empty: tables unprotected
+    bool lowerCaseNames = false; // material.db etc. in place of MATERIAL.DB
+    bool withSynonyms = true; // false: no SYNON.DB at all
+    // Tables that sort text by its bytes ("ascii") in place of the catalogue's international
+    // order; for tests that want a byte-wise reference order.
+    bool asciiOrder = false;
+};
 
-// The file names of the four tables, in the order they are written.
-const std::vector<std::string>& catalogueTableNames();
-
-// Writes the four tables into `directory` (which must exist), replacing files of the same name.
+// Writes the tables into `directory` (which must exist), replacing files of the same name.
 // Throws qel::paradox::ParadoxError naming the table at fault (duplicate key, text too long...).
 std::vector<qel::paradox::WrittenTable>
-writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data, const std::string& password);
+writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data, const CatalogueFiles& files = {});
 
 } // namespace qel::tools

@@ -1,14 +1,15 @@
 // IndexTreeWriter: level-by-level construction of PX-format trees.
 #include "platform/paradox/index/IndexTreeWriter.h"
 
-#include "platform/paradox/write/AtomicFile.h"
 #include "platform/paradox/ByteOrder.h"
-#include "platform/paradox/write/DbFileWriter.h"
-#include "platform/paradox/cipher/Encryption.h"
-#include "platform/paradox/write/FieldEncoder.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/write/AtomicFile.h"
+#include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/write/FieldEncoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace qel::paradox {
@@ -27,6 +28,22 @@ struct Entry
     std::uint32_t count;
 };
 
+// The blocks of a tree over `leaves` entries, perBlock to a block: every level, up to a single
+// root. SIZE_MAX when blocks of one entry cannot make a tree.
+std::size_t treeBlockCount(std::size_t leaves, std::size_t perBlock)
+{
+    if (perBlock == 0 || (perBlock < 2 && leaves > 1)) {
+        return SIZE_MAX;
+    }
+    std::size_t total = 0;
+    for (std::size_t level = leaves; level > 0;) {
+        const std::size_t blocks = blocksForRecords(level, perBlock);
+        total += blocks;
+        level = blocks > 1 ? blocks : 0;
+    }
+    return total;
+}
+
 } // namespace
 
 std::vector<std::uint8_t>
@@ -40,11 +57,9 @@ buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std
         keySize += writtenFieldSize(f.type, f.size);
     }
     const std::uint32_t entrySize = keySize + EntryTrailer;
-    const std::uint32_t blockSize = chooseBlockSize(file, spec.blockSize, entrySize);
+    const std::uint32_t blockSize = chooseBlockSize(
+        file, spec.blockSize, entrySize, [&](std::size_t perBlock) { return treeBlockCount(leaves.size(), perBlock); });
     const std::size_t perBlock = (blockSize - DataBlockHeaderSize) / entrySize;
-    if (perBlock < 2 && leaves.size() > 1) {
-        throw ParadoxError(ReadError::Invalid, file, "index block too small for a tree");
-    }
     for (const auto& leaf : leaves) {
         if (leaf.key.size() != keySize) {
             throw ParadoxError(ReadError::Invalid, file, "an index key is not " + std::to_string(keySize) + " bytes");
@@ -77,9 +92,6 @@ buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std
                 sum = std::min<std::uint32_t>(sum + e.count, 0xFFFFFFFFu);
             }
             blocks.push_back(std::move(b));
-            if (blocks.size() > 0xFFFF) {
-                throw ParadoxError(ReadError::Invalid, file, "index too large for 65535 blocks");
-            }
             upper.push_back({ blocks.back().entries.front().key, static_cast<std::uint32_t>(blocks.size()), sum });
         }
         blocks.back().lastOfLevel = true;

@@ -27,7 +27,7 @@ struct IndexTreeSpec
     FileType fileType = FileType::PrimaryIndex; // or SecondaryIndexTree / GroupIndexTree
     std::string tableName; // stored name; empty: the file name
     std::vector<FieldDef> keyFields; // type and descriptor size of the key fields
-    std::uint32_t blockSize = 0; // 0: 4 KB (or more when an entry needs it)
+    std::uint32_t blockSize = 0; // 0: 4 KB, or more when an entry or the tree needs it
     std::uint8_t sortOrder = 0;
     std::uint32_t encryption = 0; // password checksum of the table; 0 unprotected
 };
@@ -45,7 +45,8 @@ std::vector<std::uint8_t>
 buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves);
 
 // Writes the file atomically. Throws ParadoxError (Invalid) on keys of the wrong length or a tree
-// that would outgrow 65535 blocks, (Io) when the file cannot be written.
+// that outgrows 65535 blocks of the requested size (of any size when none is requested),
+// (Io) when the file cannot be written.
 void writeIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves);
 
 } // namespace qel::paradox

@@ -204,8 +204,8 @@ void writeSecondary(const fs::path& dbFile,
     for (const FieldDef& f : layout.fields) {
         recordSize += f.storedSize;
     }
-    // The table's block size when an index record fits it, else the writer's choice.
-    layout.blockSize = recordSize + DataBlockHeaderSize <= h.blockSize ? h.blockSize : 0;
+    // The table's block size when it holds the index records, else the writer's choice.
+    layout.blockSize = blockSizeHolds(h.blockSize, recordSize, table.recordCount()) ? h.blockSize : 0;
     layout.codePage = h.codePage;
     layout.sortOrder = h.sortOrder;
     layout.sortOrderName = h.sortOrderName.empty() ? std::string("ascii") : h.sortOrderName;

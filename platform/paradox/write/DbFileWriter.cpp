@@ -1,13 +1,14 @@
 // DbFileWriter: header composition and block layout of DB-format files.
 #include "platform/paradox/write/DbFileWriter.h"
 
-#include "platform/paradox/write/AtomicFile.h"
 #include "platform/paradox/ByteOrder.h"
-#include "platform/paradox/write/CodePageEncoder.h"
-#include "platform/paradox/cipher/Encryption.h"
-#include "platform/paradox/write/FieldEncoder.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/write/AtomicFile.h"
+#include "platform/paradox/write/CodePageEncoder.h"
+#include "platform/paradox/write/FieldEncoder.h"
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -29,16 +30,35 @@ std::string encodeName(const std::filesystem::path& file, const CodePageEncoder&
 
 } // namespace
 
-std::uint32_t chooseBlockSize(const std::filesystem::path& file, std::uint32_t requested, std::uint32_t recordSize)
+std::size_t blocksForRecords(std::size_t recordCount, std::size_t perBlock)
 {
-    const std::uint32_t needed = recordSize + DataBlockHeaderSize;
+    return perBlock == 0 ? SIZE_MAX : (recordCount + perBlock - 1) / perBlock;
+}
+
+std::uint32_t chooseBlockSize(const std::filesystem::path& file,
+                              std::uint32_t requested,
+                              std::uint32_t recordSize,
+                              const BlockCounter& blocksFor)
+{
+    const auto blocksAt = [&](std::uint32_t blockSize) {
+        return blockSize < recordSize + DataBlockHeaderSize ? SIZE_MAX
+                                                            : blocksFor((blockSize - DataBlockHeaderSize) / recordSize);
+    };
     if (requested == 0) {
+        // 4 KB first, so that every table that fits keeps the size Paradox gives it by default.
         for (std::uint32_t kb : { 4u, 8u, 16u, 32u }) {
-            if (kb * 1024 >= needed) {
+            if (blocksAt(kb * 1024) <= MaxBlockCount) {
                 return kb * 1024;
             }
         }
-        throw ParadoxError(ReadError::Invalid, file, "record of " + std::to_string(recordSize) + " bytes too large");
+        if (recordSize + DataBlockHeaderSize > 32 * 1024) {
+            throw ParadoxError(
+                ReadError::Invalid, file, "record of " + std::to_string(recordSize) + " bytes too large");
+        }
+        throw ParadoxError(ReadError::Invalid,
+                           file,
+                           "too many records of " + std::to_string(recordSize)
+                               + " bytes for any block size: even 32 KB blocks would need more than 65535");
     }
     bool known = false;
     for (std::uint32_t kb : { 1u, 2u, 3u, 4u, 8u, 16u, 32u }) {
@@ -47,13 +67,23 @@ std::uint32_t chooseBlockSize(const std::filesystem::path& file, std::uint32_t r
     if (!known) {
         throw ParadoxError(ReadError::Invalid, file, "block size " + std::to_string(requested) + " not in the format");
     }
-    if (requested < needed) {
+    if (requested < recordSize + DataBlockHeaderSize) {
         throw ParadoxError(ReadError::Invalid,
                            file,
                            "block size " + std::to_string(requested) + " cannot hold a record of "
                                + std::to_string(recordSize) + " bytes");
     }
+    if (blocksAt(requested) > MaxBlockCount) {
+        throw ParadoxError(
+            ReadError::Invalid, file, "too many records for 65535 blocks of " + std::to_string(requested) + " bytes");
+    }
     return requested;
+}
+
+bool blockSizeHolds(std::uint32_t blockSize, std::uint32_t recordSize, std::size_t recordCount)
+{
+    return blockSize >= recordSize + DataBlockHeaderSize
+        && blocksForRecords(recordCount, (blockSize - DataBlockHeaderSize) / recordSize) <= MaxBlockCount;
 }
 
 std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
@@ -83,15 +113,14 @@ std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
             throw ParadoxError(ReadError::Invalid, file, "a record is not " + std::to_string(recordSize) + " bytes");
         }
     }
-    const std::uint32_t blockSize = chooseBlockSize(file, spec.blockSize, recordSize);
-    const std::size_t perBlock = (blockSize - DataBlockHeaderSize) / recordSize;
-    const std::size_t blockCount = (records.size() + perBlock - 1) / perBlock;
-    if (blockCount > 0xFFFF) {
-        throw ParadoxError(ReadError::Invalid, file, "too many records for 65535 blocks");
-    }
     if (records.size() > 0xFFFFFFFFu) {
         throw ParadoxError(ReadError::Invalid, file, "too many records");
     }
+    const std::uint32_t blockSize = chooseBlockSize(file, spec.blockSize, recordSize, [&](std::size_t perBlock) {
+        return blocksForRecords(records.size(), perBlock);
+    });
+    const std::size_t perBlock = (blockSize - DataBlockHeaderSize) / recordSize;
+    const std::size_t blockCount = blocksForRecords(records.size(), perBlock);
 
     // Variable part of the header.
     const CodePageEncoder enc(spec.codePage);

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ struct DbFileSpec
     std::vector<FieldDef> fields; // name, type, descriptor size (offsets are computed)
     std::vector<std::uint16_t> fieldNumbers; // stored per field at 0x58 + [0x66]; empty: 1..n
     int keyFieldCount = 0; // header 0x23
-    std::uint32_t blockSize = 0; // 1, 2, 3, 4, 8, 16 or 32 KB; 0: 4 KB, or more when a record needs it
+    std::uint32_t blockSize = 0; // 1, 2, 3, 4, 8, 16 or 32 KB; 0: 4 KB, or more when the records need it
     std::uint16_t codePage = 1252; // 0x6A; also the code page of the stored names
     std::uint8_t sortOrder = 0; // 0x29; 0 is "ascii", byte order
     std::string sortOrderName = "ascii";
@@ -60,9 +61,25 @@ struct WrittenBlock
     std::size_t recordCount = 0;
 };
 
-// The block size a file with records of recordSize bytes gets for a requested size (0: default).
-// Throws ParadoxError (Invalid) naming `file` for a size the format lacks or too small for a record.
-std::uint32_t chooseBlockSize(const std::filesystem::path& file, std::uint32_t requested, std::uint32_t recordSize);
+// How many blocks a file takes at perBlock records a block; SIZE_MAX when it cannot be built so.
+using BlockCounter = std::function<std::size_t(std::size_t perBlock)>;
+
+// The block count of recordCount records, perBlock to a block.
+std::size_t blocksForRecords(std::size_t recordCount, std::size_t perBlock);
+
+// The block size of a file of records of recordSize bytes taking blocksFor(perBlock) blocks.
+// requested 0: 4 KB when a record and the whole file (at most 65535 blocks) fit, else the
+// smallest of 8, 16 and 32 KB that holds them. requested non-zero: that size, which must hold
+// them. Throws ParadoxError (Invalid) naming `file` for a size the format lacks, one too small
+// for a record or for the file, and a file that no block size holds.
+std::uint32_t chooseBlockSize(const std::filesystem::path& file,
+                              std::uint32_t requested,
+                              std::uint32_t recordSize,
+                              const BlockCounter& blocksFor);
+
+// Whether blocks of blockSize bytes hold recordCount records of recordSize bytes in at most
+// 65535 blocks.
+bool blockSizeHolds(std::uint32_t blockSize, std::uint32_t recordSize, std::size_t recordCount);
 
 // The whole file in memory, without writing it; blocks (when given) receives the block layout.
 // file: only named in errors. Throws ParadoxError (Invalid).

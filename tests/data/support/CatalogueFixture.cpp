@@ -1,8 +1,8 @@
 // CatalogueFixture: fixture catalogues written with the table writer.
 #include "tests/data/support/CatalogueFixture.h"
 
-#include "platform/data/TTable.h"
-#include "platform/paradox/write/TableWriter.h"
+#include "app/catalogue/CatalogueIndexes.h"
+#include "platform/paradox/AsciiCase.h"
 
 #include <QCryptographicHash>
 
@@ -12,121 +12,6 @@
 namespace qel::data::testing {
 
 namespace fs = std::filesystem;
-using paradox::FieldSpec;
-using paradox::FieldType;
-using paradox::TableSpec;
-using paradox::Value;
-
-namespace {
-
-Value longValue(std::int32_t v)
-{
-    return Value(FieldType::Long, std::int64_t { v });
-}
-
-Value textValue(FieldType type, const std::string& s)
-{
-    if (s.empty()) {
-        return Value(type, std::monostate {});
-    }
-    return Value(type, s);
-}
-
-std::string fileName(const std::string& base, const CatalogueOptions& o)
-{
-    if (o.upperCaseNames) {
-        return base + ".DB";
-    }
-    std::string lower = base;
-    for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower + ".db";
-}
-
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
-} // namespace
-
-void writeCatalogue(const fs::path& dir, const CatalogueData& data, const CatalogueOptions& options)
-{
-    TableSpec material;
-    material.fields = { { "ID", FieldType::Long, 4 },          { "Name", FieldType::Alpha, 60 },
-                        { "Type", FieldType::Alpha, 30 },      { "Odour", FieldType::Memo, 40 },
-                        { "Creat1", FieldType::Alpha, 40 },    { "Desin1", FieldType::Alpha, 40 },
-                        { "Glasw1", FieldType::Alpha, 40 },    { "Composition", FieldType::Memo, 40 },
-                        { "literature", FieldType::Memo, 40 }, { "MaterialID", FieldType::Alpha, 12 } };
-    material.keyFieldCount = 1;
-    material.password = options.password;
-    std::vector<std::vector<Value>> rows;
-    for (const auto& m : data.perfumes) {
-        rows.push_back({ longValue(m.id),
-                         textValue(FieldType::Alpha, m.name),
-                         textValue(FieldType::Alpha, m.type),
-                         textValue(FieldType::Memo, m.odour),
-                         textValue(FieldType::Alpha, m.creator),
-                         textValue(FieldType::Alpha, m.designer),
-                         textValue(FieldType::Alpha, m.glassware),
-                         textValue(FieldType::Memo, m.composition),
-                         textValue(FieldType::Memo, m.literature),
-                         textValue(FieldType::Alpha, m.materialCode) });
-    }
-    paradox::writeTable(dir / fileName("MATERIAL", options), material, rows);
-
-    TableSpec supplier;
-    supplier.fields
-        = { { "ID", FieldType::Long, 4 },     { "Name", FieldType::Alpha, 60 },    { "Address", FieldType::Alpha, 60 },
-            { "City", FieldType::Alpha, 40 }, { "Country", FieldType::Alpha, 40 }, { "Phone", FieldType::Alpha, 30 } };
-    supplier.keyFieldCount = 1;
-    supplier.password = options.password;
-    rows.clear();
-    for (const auto& s : data.suppliers) {
-        rows.push_back({ longValue(s.id),
-                         textValue(FieldType::Alpha, s.name),
-                         textValue(FieldType::Alpha, s.address),
-                         textValue(FieldType::Alpha, s.city),
-                         textValue(FieldType::Alpha, s.country),
-                         textValue(FieldType::Alpha, s.phone) });
-    }
-    paradox::writeTable(dir / fileName("SUPPLIER", options), supplier, rows);
-
-    TableSpec matsupp;
-    matsupp.fields = { { "MaterialID", FieldType::Long, 4 },
-                       { "SupplierID", FieldType::Long, 4 },
-                       { "SupplierType", FieldType::Alpha, 1 } };
-    matsupp.keyFieldCount = 2;
-    matsupp.password = options.password;
-    rows.clear();
-    for (const auto& l : data.links) {
-        rows.push_back(
-            { longValue(l.materialId), longValue(l.supplierId), textValue(FieldType::Alpha, l.supplierType) });
-    }
-    paradox::writeTable(dir / fileName("MATSUPP", options), matsupp, rows);
-
-    if (options.withSynonyms) {
-        TableSpec synon;
-        synon.fields = { { "MaterialID", FieldType::Long, 4 },
-                         { "Pos", FieldType::Long, 4 },
-                         { "Name", FieldType::Alpha, 74 },
-                         { "SF", FieldType::Alpha, 74 } };
-        synon.keyFieldCount = 2;
-        synon.password = options.password;
-        rows.clear();
-        for (const auto& s : data.synonyms) {
-            rows.push_back({ longValue(s.materialId),
-                             longValue(s.pos),
-                             textValue(FieldType::Alpha, s.name),
-                             textValue(FieldType::Alpha, s.sf) });
-        }
-        paradox::writeTable(dir / fileName("SYNON", options), synon, rows);
-    }
-}
 
 CatalogueData smallCatalogue()
 {
@@ -168,33 +53,9 @@ CatalogueData smallCatalogue()
     return d;
 }
 
-const std::vector<IndexStep>& catalogueIndexSteps()
-{
-    static const std::vector<IndexStep> steps = {
-        { "supplier.db", "primary", "ID", true },
-        { "supplier.db", "supname", "Name", false },
-        { "synon.db", "primary", "MaterialID;Pos", true },
-        { "synon.db", "linkmaterial", "MaterialID;Pos;SF", false },
-        { "matsupp.db", "primary", "MaterialID;SupplierID", true },
-        { "matsupp.db", "supplierlink", "SupplierID;MaterialID", false },
-        { "material.db", "primary", "ID", true },
-        { "material.db", "CASOrder", "ID", false },
-        { "material.db", "nameorder", "Name;ID", false },
-    };
-    return steps;
-}
-
 void addCatalogueIndexes(const fs::path& dir)
 {
-    TTable table;
-    table.SetDatabaseName(dir.string());
-    for (const auto& step : catalogueIndexSteps()) {
-        table.SetTableName(step.table);
-        table.AddIndex(step.name,
-                       step.fields,
-                       step.primary ? TIndexOptions { TIndexOption::ixPrimary }
-                                    : TIndexOptions { TIndexOption::ixCaseInsensitive });
-    }
+    catalogue::addCatalogueIndexes(dir);
 }
 
 const std::vector<std::string>& indexedCatalogueExtensions()
@@ -207,10 +68,10 @@ std::map<std::string, std::string> fingerprintFiles(const fs::path& dir, const s
 {
     std::map<std::string, std::string> out;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string ext = lowerAscii(entry.path().extension().string());
+        const std::string ext = paradox::lowerAscii(entry.path().extension().string());
         bool wanted = false;
         for (const auto& e : extensions) {
-            wanted = wanted || lowerAscii(e) == ext;
+            wanted = wanted || paradox::lowerAscii(e) == ext;
         }
         if (!wanted || !entry.is_regular_file()) {
             continue;

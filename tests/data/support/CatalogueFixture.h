@@ -1,6 +1,7 @@
 // CatalogueFixture: writes small catalogues of the four tables (MATERIAL, SUPPLIER, MATSUPP,
-// SYNON) with chosen records through the table writer, adds the nine catalogue indexes
-// through TTable::AddIndex, and takes fingerprints of files to show they were not changed.
+// SYNON) with chosen records in the shape of the shipped catalogue (app/catalogue, through the
+// sample tool's writer), adds the nine catalogue indexes through TTable::AddIndex, and takes
+// fingerprints of files to show they were not changed.
 // Usage:
 //   TempDir dir;
 //   CatalogueData data = smallCatalogue();
@@ -9,7 +10,7 @@
 //   auto before = fingerprintFiles(dir.path(), {".db", ".mb"});
 #pragma once
 
-#include "tools/support/CatalogueData.h"
+#include "tools/support/CatalogueWriter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,32 +27,19 @@ using tools::PerfumeRecord;
 using tools::SupplierRecord;
 using tools::SynonymRecord;
 
-struct CatalogueOptions
-{
-    std::string password; // empty: tables unprotected
-    bool upperCaseNames = true; // MATERIAL.DB etc.; false: material.db
-    bool withSynonyms = true; // false: no SYNON.DB at all
-};
+// Password, file-name case (upper by default) and whether SYNON.DB is written at all.
+using CatalogueOptions = tools::CatalogueFiles;
 
-// Writes the four tables (keyed on their first fields) into dir. Empty texts are stored blank.
-void writeCatalogue(const std::filesystem::path& dir, const CatalogueData& data, const CatalogueOptions& options = {});
+// Writes the four tables (keyed on their first fields) into a directory: the sample tool's writer.
+using tools::writeCatalogue;
 
 // A small catalogue: six perfumes (two names that differ only in case, one with a quote, one
 // with accents, one without links), four firms named aa.., abc.., abe.., ac.., links of both
 // kinds, and synonyms.
 CatalogueData smallCatalogue();
 
-// One step of the index rebuild's build list.
-struct IndexStep
-{
-    std::string table; // as named: "supplier.db"
-    std::string name; // "supname"
-    std::string fields; // "Name"
-    bool primary = false;
-};
-// The nine catalogue indexes in build order.
-const std::vector<IndexStep>& catalogueIndexSteps();
-// Adds them through TTable::AddIndex over the directory (the session must hold the password).
+// Adds the nine catalogue indexes (app/catalogue/CatalogueIndexes) in build order through
+// TTable::AddIndex over the directory (the session must hold the password).
 void addCatalogueIndexes(const std::filesystem::path& dir);
 
 // The extensions of every file that writeCatalogue and addCatalogueIndexes leave: tables, memos,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 
 namespace qel::ui::uitest {
@@ -58,6 +59,15 @@ QString writePicture(const QTemporaryDir& dir, const QString& name, int width, i
     const QString path = dir.filePath(name);
     image.save(path, "PNG");
     return path;
+}
+
+std::string caseName(const std::string& what)
+{
+    std::string name = what;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
 }
 
 } // namespace qel::ui::uitest

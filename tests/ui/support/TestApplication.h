@@ -17,4 +17,7 @@ QString writeLayout(const QTemporaryDir& dir, const QString& name, const std::st
 // returns its path.
 QString writePicture(const QTemporaryDir& dir, const QString& name, int width, int height, bool twoHalves);
 
+// A parameterised case's name from its description: letters and digits kept, the rest '_'.
+std::string caseName(const std::string& what);
+
 } // namespace qel::ui::uitest

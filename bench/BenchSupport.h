@@ -1,7 +1,7 @@
 // BenchSupport: what every benchmark shares: timing, medians, the machine's load, peak memory,
 // the threads the engine may use, temporary folders that go on every path, runs of the
 // benchmark itself in fresh processes (so that first-use figures can be repeated), and
-// evicting a folder's files from the page cache for cold runs.
+// evicting a folder's files from the page cache for cold runs, an X server of its own.
 // Usage:
 //   qel::bench::TempFolder dir("qel-data-bench");
 //   auto lines = qel::bench::runChild({"/proc/self/exe", "--run", dir.path()});
@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,17 +101,29 @@ inline void pinToOneProcessor()
     }
 }
 
-// Peak resident memory of this process so far, in bytes (VmHWM).
-inline std::uint64_t peakMemoryBytes()
+// A memory figure of /proc/PID/status ("VmHWM", "VmRSS") in bytes, or 0.
+inline std::uint64_t statusBytes(const std::string& pid, const std::string& key)
 {
-    std::ifstream in("/proc/self/status");
+    std::ifstream in("/proc/" + pid + "/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::strtoull(line.c_str() + key.size() + 1, nullptr, 10) * 1024;
         }
     }
     return 0;
+}
+
+// Peak resident memory of this process so far, in bytes.
+inline std::uint64_t peakMemoryBytes()
+{
+    return statusBytes("self", "VmHWM");
+}
+
+// Resident memory of this process now, in bytes.
+inline std::uint64_t memoryBytes()
+{
+    return statusBytes("self", "VmRSS");
 }
 
 // Sum of the sizes of the regular files in a folder (not its subfolders).
@@ -268,6 +281,78 @@ private:
         m_hash *= 1099511628211ULL;
     }
     std::uint64_t m_hash = 14695981039346656037ULL;
+};
+
+// An X server (Xvfb on a free display) with a window manager (openbox) that a benchmark
+// starts; DISPLAY names it from then on. Both are stopped when it goes out of scope.
+class XServer
+{
+public:
+    XServer()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        m_xvfb = ::fork();
+        if (m_xvfb == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb",
+                     "Xvfb",
+                     "-displayfd",
+                     fd.c_str(),
+                     "-screen",
+                     "0",
+                     "1920x1080x24",
+                     "-nolisten",
+                     "tcp",
+                     "-noreset",
+                     static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty()) {
+            stop();
+            throw std::runtime_error("Xvfb reported no display");
+        }
+        m_display = ":" + number;
+        ::setenv("DISPLAY", m_display.c_str(), 1);
+        m_openbox = ::fork();
+        if (m_openbox == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the window manager settles
+    }
+    ~XServer() { stop(); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::string& display() const { return m_display; }
+
+private:
+    void stop()
+    {
+        for (pid_t* pid : { &m_openbox, &m_xvfb }) {
+            if (*pid > 0) {
+                ::kill(*pid, SIGTERM);
+                ::waitpid(*pid, nullptr, 0);
+                *pid = -1;
+            }
+        }
+    }
+    pid_t m_xvfb = -1;
+    pid_t m_openbox = -1;
+    std::string m_display;
 };
 
 } // namespace qel::bench

@@ -140,8 +140,10 @@ int runOnce(const fs::path& dir, int perfumes)
         s.table->Open();
     }
     print("tables", msSince(openStart));
+    print("tablesBytes", static_cast<double>(qel::bench::memoryBytes()));
     print("list", timeMs([&] { runQuery(qrySelect, AllRecords); }));
     print("open", msSince(openStart));
+    print("listBytes", static_cast<double>(qel::bench::memoryBytes()));
     print("rows", qrySelect.RecordCount());
     qel::bench::TextHash names;
     for (int r = 0; r < qrySelect.RecordCount(); ++r) {
@@ -399,6 +401,9 @@ int main(int argc, char** argv)
         std::printf("  peak memory                            %8.0f MB  %.2f times the catalogue on disk, goal < 1.5\n",
                     f.median("peakBytes") / 1e6,
                     peakRatio);
+        std::printf("    resident after the tables opened %.0f MB, after the first list %.0f MB\n",
+                    f.median("tablesBytes") / 1e6,
+                    f.median("listBytes") / 1e6);
         for (const char* name : { "rows", "names", "filterRows", "linkRows", "criteriaRows" }) {
             if (!f.agree(name)) {
                 std::printf("  RUNS DISAGREE on %s\n", name);

@@ -17,6 +17,11 @@ namespace {
 // Copied cells go into chunks of this size; a larger cell gets a chunk of its own.
 constexpr std::size_t ChunkSize = 1 << 20;
 
+// Texts up to this size are copied even when they could be viewed where the table holds them:
+// short cells (names, types) then lie together in the result's order, which is the order a
+// filter pass and the grid read them in, and the copy costs little memory.
+constexpr std::size_t ShortText = 48;
+
 // A non-null pointer for empty texts, which must still read as not null.
 constexpr char Empty[1] = "";
 
@@ -132,7 +137,7 @@ LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& la
                 // add (by copying) to a cell that comes straight from a column cache.
                 const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, c));
                 const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
-                if (text && bytes > 0 && caches.contains(text, bytes)) {
+                if (text && bytes > ShortText && caches.contains(text, bytes)) {
                     col.cells.emplace_back(text, bytes);
                     ++r.m_sharedCells;
                 } else {

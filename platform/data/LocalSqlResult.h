@@ -1,7 +1,7 @@
 // LocalSqlResult: the rows of one local SQL statement, read out of SQLite once and kept column
-// by column, one view of text per cell. A text cell that SQLite hands on unchanged from a
-// column cache of a table of the statement (ParadoxVirtualTableData) is kept as a view into that
-// cache, which the result holds; every other value is copied into the result's own storage.
+// by column, one view of text per cell. A longer text cell that SQLite hands on unchanged from
+// a column cache of a table of the statement (ParadoxVirtualTableData) is kept as a view into
+// that cache, which the result holds; every other value is copied into the result's own storage.
 // Every value reads as the UTF-8 text SQLite gives for it (whole numbers in decimal), or as
 // null; each column keeps its declared type (the source column's, when the result column is a
 // plain column reference) and the storage class of its first non-null value.

@@ -2,14 +2,18 @@
 #include "platform/data/ParadoxVirtualTableData.h"
 
 #include "platform/data/ParadoxVirtualTableCollation.h"
+#include "platform/paradox/ByteBuffer.h"
 #include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -20,11 +24,12 @@ using paradox::FieldType;
 
 struct ParadoxVirtualTableData::TextColumn
 {
-    std::string buffer; // every row's text, one after the other
-    // End of row r's text in buffer, with NullMark set when the row holds no value: one array,
-    // so that reading a cell out of row order touches one place.
-    std::vector<std::uint64_t> ends;
-    static constexpr std::uint64_t NullMark = std::uint64_t { 1 } << 63;
+    // Row r's UTF-8 text, a null data() when the row holds no value. Text stored in ASCII is
+    // read where the table holds it; only text that needs decoding has a copy in buffer.
+    std::vector<std::string_view> cells;
+    std::string buffer; // the decoded cells, one after the other
+    std::vector<std::shared_ptr<const paradox::ByteBuffer>> storage; // keeps the table's bytes that cells point into
+    std::vector<std::string_view> ranges; // where cells may point: buffer and the table's bytes
 };
 
 struct ParadoxVirtualTableData::IntegerLookup
@@ -187,25 +192,84 @@ double ParadoxVirtualTableData::real(const paradox::ParadoxTable& table, std::si
     return 0;
 }
 
+namespace {
+
+// The number of bytes at or above 0x80.
+std::size_t highBytes(std::span<const std::uint8_t> bytes)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        count += static_cast<std::size_t>(std::popcount(word & 0x8080808080808080ULL));
+    }
+    for (; i < bytes.size(); ++i) {
+        count += bytes[i] >> 7;
+    }
+    return count;
+}
+
+std::string_view asView(std::span<const std::uint8_t> bytes)
+{
+    return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
+}
+
+} // namespace
+
 std::unique_ptr<ParadoxVirtualTableData::TextColumn>
 ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int column) const
 {
     const auto field = static_cast<std::size_t>(column);
-    const bool alpha = table.fields()[field].type == FieldType::Alpha;
+    const FieldType type = table.fields()[field].type;
+    const bool stored = (type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FormattedMemo)
+        && table.storesAsciiAsIs();
     auto col = std::make_unique<TextColumn>();
-    col->ends.reserve(m_rowCount);
+    col->cells.resize(m_rowCount);
+    std::vector<std::pair<std::size_t, std::size_t>> decoded; // (row, offset in buffer)
+    std::size_t bound = 0; // of the decoded text: a byte above 0x7F gives at most three in UTF-8
     for (std::size_t r = 0; r < m_rowCount; ++r) {
-        const bool null = table.isNull(r, field);
-        if (!null && alpha) {
-            col->buffer += table.text(r, field);
-        } else if (!null) {
-            // Memo and the other text kinds: take the decoded text without another copy.
-            const paradox::Value v = table.value(r, field);
-            col->buffer += v.isText() ? v.toText() : v.toDisplayString();
+        if (table.isNull(r, field)) {
+            continue;
         }
-        col->ends.push_back(col->buffer.size() | (null ? TextColumn::NullMark : 0));
+        if (stored) {
+            const auto bytes = table.storedText(r, field);
+            const std::size_t high = highBytes(bytes);
+            if (high == 0) {
+                col->cells[r] = asView(bytes);
+                continue;
+            }
+            bound += bytes.size() + 2 * high;
+        }
+        decoded.emplace_back(r, 0);
     }
-    col->buffer.shrink_to_fit();
+    // The buffer is sized once, so that it never holds twice its text while growing.
+    col->buffer.reserve(stored ? bound : 0);
+    for (auto& [r, offset] : decoded) {
+        offset = col->buffer.size();
+        if (type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FormattedMemo) {
+            col->buffer += table.text(r, field);
+        } else {
+            col->buffer += table.value(r, field).toDisplayString();
+        }
+    }
+    if (col->buffer.capacity() > col->buffer.size() + col->buffer.size() / 4) {
+        col->buffer.shrink_to_fit();
+    }
+    for (std::size_t k = 0; k < decoded.size(); ++k) {
+        const auto [row, begin] = decoded[k];
+        const std::size_t end = k + 1 < decoded.size() ? decoded[k + 1].second : col->buffer.size();
+        col->cells[row] = std::string_view(col->buffer.data() + begin, end - begin);
+    }
+    if (stored) {
+        for (auto& owner : table.storage(field)) {
+            col->ranges.push_back(asView(*owner));
+            col->storage.push_back(std::move(owner));
+        }
+    }
+    if (!col->buffer.empty()) {
+        col->ranges.emplace_back(col->buffer);
+    }
     return col;
 }
 
@@ -274,21 +338,19 @@ bool ParadoxVirtualTableData::text(const paradox::ParadoxTable& table,
                                    int column,
                                    std::string_view& out)
 {
-    const TextColumn& col = textColumn(table, column);
-    const std::uint64_t end = col.ends[row];
-    if (end & TextColumn::NullMark) {
+    const std::string_view cell = textColumn(table, column).cells[row];
+    if (!cell.data()) {
         return false;
     }
-    const std::uint64_t begin = row == 0 ? 0 : col.ends[row - 1] & ~TextColumn::NullMark;
-    out = std::string_view(col.buffer.data() + begin, end - begin);
+    out = cell;
     return true;
 }
 
 void ParadoxVirtualTableData::textBuffers(std::vector<std::string_view>& out) const
 {
     for (const auto& col : m_text) {
-        if (col && !col->buffer.empty()) {
-            out.emplace_back(col->buffer);
+        if (col) {
+            out.insert(out.end(), col->ranges.begin(), col->ranges.end());
         }
     }
 }
@@ -297,7 +359,7 @@ void ParadoxVirtualTableData::prefetchRow(std::size_t row) const
 {
     for (const auto& col : m_text) {
         if (col) {
-            __builtin_prefetch(col->ends.data() + row);
+            __builtin_prefetch(col->cells.data() + row);
         }
     }
 }

@@ -1,7 +1,9 @@
 // ParadoxVirtualTableData: one Paradox table's records as the SQL module reads them.
-// Text columns are decoded once, on first use, into one buffer per column so that the module
-// can hand SQLite pointers that stay valid for the life of this object; integer columns get a
-// sorted (value, row) lookup on first use for equality searches.
+// Text columns are read once, on first use, into one view per row that stays valid for the life
+// of this object, so that the module can hand SQLite pointers to the text: text the table stores
+// in ASCII is read where the table holds it (its stored bytes are kept for the column), other
+// text is decoded into one buffer per column. Integer columns get a sorted (value, row) lookup
+// on first use for equality searches.
 // The table itself is held weakly: the database owns it, and when the database lets it go
 // (disconnect) the owner of this object notices through expired() and builds a new one.
 // Usage:
@@ -81,9 +83,9 @@ public:
     // by the column's collation), ties in row order; sorted on first use and kept.
     std::span<const std::uint32_t> sortedRows(const paradox::ParadoxTable& table, const std::vector<OrderTerm>& terms);
 
-    // The text buffers of the decoded columns, whose bytes never change while this object
-    // lives (a cell handed to SQLite points into one of them), and a count that grows whenever
-    // a column is decoded.
+    // Where the cells of the decoded columns lie (their buffers and the table's bytes they point
+    // into), which never change while this object lives, and a count that grows whenever a
+    // column is decoded.
     void textBuffers(std::vector<std::string_view>& out) const;
     std::size_t decodedTextColumns() const { return m_decodedText; }
 

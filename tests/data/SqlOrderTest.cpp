@@ -235,7 +235,14 @@ INSTANTIATE_TEST_SUITE_P(SortOrders,
 TEST(SqlResult, CellsStayReadableAfterTheTablesAreLetGo)
 {
     TempDir dir;
-    const std::vector<Word> words = makeWords(9, 50);
+    // Long names, some stored in ASCII (read where the table holds them), some with an accent
+    // (decoded), some blank.
+    std::vector<Word> words = makeWords(9, 50);
+    for (Word& w : words) {
+        if (w.name) {
+            w.name = (w.id % 3 ? "Name " : "N\xC3\xA9 ") + std::to_string(w.id) + std::string(48, 'x');
+        }
+    }
     writeWords(dir.path() / "WORDS.DB", words, true);
     TDatabase db;
     db.SetDatabaseName("SQLRESULT");

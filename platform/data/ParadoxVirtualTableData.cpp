@@ -499,7 +499,10 @@ ParadoxVirtualTableData::rowsWithInteger(const paradox::ParadoxTable& table, int
                                              static_cast<std::uint32_t>(r));
             }
         }
-        std::sort(lookup->entries.begin(), lookup->entries.end());
+        // Tables keyed on the column (link tables on their first field) are in order already.
+        if (!std::is_sorted(lookup->entries.begin(), lookup->entries.end())) {
+            std::sort(lookup->entries.begin(), lookup->entries.end());
+        }
         lookup->rows.reserve(lookup->entries.size());
         for (const auto& e : lookup->entries) {
             lookup->rows.push_back(e.second);

@@ -83,6 +83,7 @@ bool StartUp()
 
 void RunApplication()
 {
+    ui::Application.Initialize();
     ui::Application.SetTitle(ApplicationTitle);
     try {
         createWindow(MainForm);

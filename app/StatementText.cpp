@@ -1,28 +1,10 @@
 // StatementText: case conversion, quote doubling and trimming for statement texts.
 #include "app/StatementText.h"
 
-#include "platform/paradox/AsciiCase.h"
-
 #include <charconv>
 #include <cstdint>
 
 namespace qel::app {
-
-std::string asciiUpper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-
-std::string asciiLower(std::string_view text)
-{
-    return paradox::lowerAscii(text);
-}
 
 std::string doubledQuotes(std::string_view text)
 {

@@ -1,7 +1,7 @@
 // StatementText: small text routines used wherever a user's text goes into a statement or a
-// filter expression: ASCII-only case conversion (only a-z / A-Z change; accented letters and
-// every other byte stay), doubling of single quotes, and the trim of codes 0 to 32.
-// Usage: std::string pattern = doubledQuotes(asciiUpper(typed));
+// filter expression: doubling of single quotes, the trim of codes 0 to 32 and the integer test.
+// Case conversion of the ASCII letters is platform/paradox/AsciiCase's.
+// Usage: std::string pattern = doubledQuotes(paradox::upperAscii(typed));
 #pragma once
 
 #include <string>
@@ -9,8 +9,6 @@
 
 namespace qel::app {
 
-std::string asciiUpper(std::string_view text);
-std::string asciiLower(std::string_view text);
 // Every ' becomes ''.
 std::string doubledQuotes(std::string_view text);
 // Removes the leading and trailing characters whose codes are 0 to 32.

@@ -197,11 +197,61 @@ void TMainForm::FormCreate(QObject*)
     SyncEnabled = true;
     HelpFileName = "";
     SetMinTrackSize(MinTrackWidth, MinTrackHeight);
+    registerSizedControls();
+}
+
+void TMainForm::registerSizedControls()
+{
+    // The base is the designed outer size; each control's designed bounds are its registered
+    // ones. Right regions, edits, memos and group boxes widen by half the width change; the
+    // rows of the perfume details move down and their memos grow by fifths of the height change.
+    Sizer = std::make_unique<TSizerData>();
+    Sizer->Attach(MainForm);
+    Sizer->Add(SearchField, 0, 0, 0.5, 0);
+    Sizer->Add(EditSupplierName, 0, 0, 0.5, 0);
+    Sizer->Add(PanelDetail, 0, 0, 0.5, 0);
+    Sizer->Add(lblType, 0, 0, 0.5, 0);
+    Sizer->Add(DBMatType, 0, 0, 0.5, 0);
+    Sizer->Add(DbMatOdour, 0, 0, 0.5, 0.2);
+    Sizer->Add(lblCreator, 0, 0.2, 0, 0);
+    Sizer->Add(DbMatCreator, 0, 0.2, 0.5, 0);
+    Sizer->Add(lblDesigner, 0, 0.2, 0, 0);
+    Sizer->Add(DbMatDesigner, 0, 0.2, 0.5, 0);
+    Sizer->Add(lblGlassware, 0, 0.2, 0, 0);
+    Sizer->Add(DbMatGlassware, 0, 0.2, 0.5, 0);
+    Sizer->Add(lblComposition, 0, 0.2, 0, 0);
+    Sizer->Add(DBMatComposition, 0, 0.2, 0.5, 0.2);
+    Sizer->Add(LabelLiterature, 0, 0.4, 0, 0);
+    Sizer->Add(DBMatLiterature, 0, 0.4, 0.5, 0.2);
+    Sizer->Add(gbxSales, 0, 0, 0.5, 0);
+    Sizer->Add(dbeSalesSupName, 0, 0, 0.5, 0);
+    Sizer->Add(dbeSalesSupAddress, 0, 0, 0.5, 0);
+    Sizer->Add(dbeSalesSupCity, 0, 0, 0.5, 0);
+    Sizer->Add(dbeSalesSupCountry, 0, 0, 0.5, 0);
+    Sizer->Add(dbeSalesSupPhone, 0, 0, 0.5, 0);
+    Sizer->Add(gbxBrand, 0, 0, 0.5, 0);
+    Sizer->Add(dbeBrndSupName, 0, 0, 0.5, 0);
+    Sizer->Add(dbeBrndSupAddress, 0, 0, 0.5, 0);
+    Sizer->Add(dbeBrndSupCity, 0, 0, 0.5, 0);
+    Sizer->Add(dbeBrndSupCountry, 0, 0, 0.5, 0);
+    Sizer->Add(dbeBrndSupPhone, 0, 0, 0.5, 0);
+    Sizer->Add(SuppliersDetailTabNotebook, 0, 0, 0.5, 0);
+    Sizer->Add(DBEditName, 0, 0, 0.5, 0);
+    Sizer->Add(DBEditAddress, 0, 0, 0.5, 0);
+    Sizer->Add(DBEditCity, 0, 0, 0.5, 0);
+    Sizer->Add(DbEditCountry, 0, 0, 0.5, 0);
+    Sizer->Add(DBEditPhone, 0, 0, 0.5, 0);
+    Sizer->Add(DBMaterialType, 0, 0, 0.5, 0);
+    Sizer->Add(DBMaterialName, 0, 0, 0.5, 0);
+    Sizer->Add(DBMaterialOdour, 0, 0, 0.5, 0);
+    Sizer->Add(dbgPerfume, 0, 0, 0.5, 0);
 }
 
 void TMainForm::FormResize(QObject*)
 {
-    // The proportional layout is not attached: controls keep the places their alignment gives.
+    if (Sizer) {
+        Sizer->Apply();
+    }
 }
 
 void TMainForm::ReadConfiguration()

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "app/ShortString.h"
+#include "app/TSizerData.h"
 #include "platform/ui/TForm.h"
 
+#include <memory>
 #include <string>
 
 namespace qel::data {
@@ -165,6 +167,8 @@ public:
     ShortString<40> ExeBaseName;
     ShortString<80> HelpFileName;
     bool SyncEnabled = true;
+    // The proportional layout of the registered controls, applied on every change of size.
+    std::unique_ptr<TSizerData> Sizer;
 
     // Page logic.
     void ShowMainPage(int page);
@@ -203,6 +207,8 @@ public:
     void TableSupplierNameAfterScroll(data::TDataSet* DataSet);
 
 private:
+    // Creates Sizer and registers the controls that follow the window's size.
+    void registerSizedControls();
     // The supplier-list jump to the current perfume's first linked firm.
     void syncSupplierList();
 };

@@ -18,7 +18,7 @@ packages=(
     libcups2-dev                      # printing: jobs are handed to CUPS through libcups
     cups cups-client                  # printing tests: a private scheduler, lpadmin, lpstat
     printer-driver-cups-pdf ghostscript cups-filters  # printing tests: the PDF printers
-    poppler-utils                     # printing tests: pdftotext and pdfinfo read the jobs
+    poppler-utils                     # printing and sheet tests: pdftotext, pdftoppm and pdfinfo
 )
 
 missing=()

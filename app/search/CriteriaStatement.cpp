@@ -2,6 +2,7 @@
 #include "app/search/CriteriaStatement.h"
 
 #include "app/StatementText.h"
+#include "platform/paradox/AsciiCase.h"
 
 namespace qel::app {
 
@@ -14,16 +15,16 @@ std::string criteriaStatement(const SearchCriteria& criteria)
         conditions += " LIKE '%" + doubledQuotes(converted) + "%'";
     };
     if (!criteria.Perfume.empty()) {
-        add("Name", asciiUpper(criteria.Perfume));
+        add("Name", paradox::upperAscii(criteria.Perfume));
     }
     if (!criteria.Type.empty()) {
-        add("Type", asciiLower(criteria.Type));
+        add("Type", paradox::lowerAscii(criteria.Type));
     }
     if (!criteria.Odour.empty()) {
-        add("Odour", asciiLower(criteria.Odour));
+        add("Odour", paradox::lowerAscii(criteria.Odour));
     }
     if (!criteria.Composition.empty()) {
-        add("Composition", asciiLower(criteria.Composition));
+        add("Composition", paradox::lowerAscii(criteria.Composition));
     }
     if (conditions.empty()) {
         return AllRecordsStatement;

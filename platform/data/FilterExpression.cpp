@@ -2,6 +2,8 @@
 // Nodes are kept in a flat vector so that the expression copies cheaply and binds in place.
 #include "platform/data/FilterExpression.h"
 
+#include "platform/paradox/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -31,13 +33,6 @@ constexpr int maxDepth = 200;
 bool isNameChar(unsigned char c)
 {
     return std::isalnum(c) || c == '_' || c == '.' || c == '#' || c == '$' || c >= 0x80;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // Reads a whole string as a decimal number ("12", "-3.5", " 4 " is not one).
@@ -123,11 +118,11 @@ std::vector<Token> tokenize(const std::string& text)
             }
             std::string word = text.substr(start, i - start);
             Tok kind = Tok::Name;
-            if (equalsNoCase(word, "and")) {
+            if (paradox::equalsNoCase(word, "and")) {
                 kind = Tok::And;
-            } else if (equalsNoCase(word, "or")) {
+            } else if (paradox::equalsNoCase(word, "or")) {
                 kind = Tok::Or;
-            } else if (equalsNoCase(word, "not")) {
+            } else if (paradox::equalsNoCase(word, "not")) {
                 kind = Tok::Not;
             }
             out.push_back({ kind, std::move(word), start });
@@ -260,9 +255,7 @@ private:
         node.constantIsAscii = std::all_of(
             node.constant.begin(), node.constant.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (node.constantIsAscii) {
-            for (char c : node.constant) {
-                node.foldedConstant += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            }
+            node.foldedConstant = paradox::lowerAscii(node.constant);
         }
         return add(std::move(node));
     }
@@ -353,11 +346,7 @@ bool equalsFoldedAscii(std::string_view text, std::string_view folded, bool pref
         return false;
     }
     for (std::size_t i = 0; i < folded.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<unsigned char>(c + 32);
-        }
-        if (c != static_cast<unsigned char>(folded[i])) {
+        if (paradox::lowerAscii(text[i]) != folded[i]) {
             return false;
         }
     }

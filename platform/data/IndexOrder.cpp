@@ -2,6 +2,7 @@
 #include "platform/data/IndexOrder.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexOrder.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
@@ -19,30 +20,6 @@ namespace qel::data {
 using paradox::FieldType;
 
 namespace {
-
-bool isNumericType(FieldType t)
-{
-    switch (t) {
-    case FieldType::Short:
-    case FieldType::Long:
-    case FieldType::Money:
-    case FieldType::Number:
-    case FieldType::AutoInc:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::Timestamp:
-    case FieldType::Logical:
-    case FieldType::Bcd:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTextType(FieldType t)
-{
-    return t == FieldType::Alpha || t == FieldType::Memo || t == FieldType::FormattedMemo;
-}
 
 // The first maxChars characters of UTF-8 text (continuation bytes stay with their character).
 std::string cutToChars(const std::string& s, std::size_t maxChars)
@@ -83,114 +60,26 @@ int compareBytes(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-bool isIntegerType(FieldType t)
+KeyPart::Kind partKind(paradox::IndexField::Kind kind)
 {
-    switch (t) {
-    case FieldType::Short:
-    case FieldType::Long:
-    case FieldType::AutoInc:
-    case FieldType::Date:
-    case FieldType::Time:
-        return true;
-    default:
-        return false;
+    switch (kind) {
+    case paradox::IndexField::Kind::Number:
+        return KeyPart::Kind::Number;
+    case paradox::IndexField::Kind::Text:
+        return KeyPart::Kind::Text;
+    case paradox::IndexField::Kind::Null:
+        break;
     }
-}
-
-// Whether the table's sort order is one of the language orders ("intl", "ANSIINTL", ...) rather
-// than plain byte order ("ascii").
-bool isLanguageOrder(const paradox::TableHeader& header)
-{
-    std::string lower;
-    for (char c : header.sortOrderName) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (lower.empty()) {
-        return header.sortOrder != 0;
-    }
-    return lower.rfind("ascii", 0) != 0;
-}
-
-// Base letter of a Latin-1 or Windows-1252 letter, in lower case; the character itself when it
-// has none. The language orders compare these first.
-char32_t baseLetter(char32_t c)
-{
-    static constexpr char latin1[64 + 1] = "aaaaaaaceeeeiiii"
-                                           "dnooooo\x01ouuuuy\x01s"
-                                           "aaaaaaaceeeeiiii"
-                                           "dnooooo\x01ouuuuy\x01y";
-    if (c < 0x80) {
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    }
-    if (c >= 0xC0 && c <= 0xFF) {
-        const char base = latin1[c - 0xC0];
-        return base == '\x01' ? c : static_cast<char32_t>(base); // x, division sign, thorn stay
-    }
-    switch (c) {
-    case 0x152:
-    case 0x153:
-        return 'o';
-    case 0x160:
-    case 0x161:
-        return 's';
-    case 0x17D:
-    case 0x17E:
-        return 'z';
-    case 0x178:
-        return 'y';
-    default:
-        return c;
-    }
-}
-
-// The base letters of a UTF-8 text (a malformed byte stands for itself).
-std::string baseLetters(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t len = c < 0x80 ? 1
-            : (c & 0xE0) == 0xC0         ? 2
-            : (c & 0xF0) == 0xE0         ? 3
-            : (c & 0xF8) == 0xF0         ? 4
-                                         : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        char32_t cp = len == 1 ? c : (c & (0x7F >> len));
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        const char32_t b = baseLetter(cp);
-        if (b == cp) {
-            out.append(s.substr(i, len));
-        } else {
-            out.push_back(static_cast<char>(b)); // every base letter is ASCII
-        }
-        i += len;
-    }
-    return out;
+    return KeyPart::Kind::Null;
 }
 
 } // namespace
 
-std::string foldCase(const std::string& utf8)
-{
-    // One folding for the whole engine: the index files the file layer writes use it too.
-    return paradox::foldIndexText(utf8);
-}
-
 IndexOrder::IndexOrder(std::shared_ptr<const paradox::ParadoxTable> table, paradox::IndexDefinition def)
     : m_tableHold(std::move(table))
     , m_table(*m_tableHold)
-    , m_languageOrder(isLanguageOrder(m_table.header()))
     , m_def(std::move(def))
+    , m_collation(paradox::textCollation(m_table.header(), m_def.caseInsensitive))
 {
     const auto& fields = m_table.fields();
     for (int f : m_def.fields) {
@@ -206,32 +95,10 @@ IndexOrder::IndexOrder(std::shared_ptr<const paradox::ParadoxTable> table, parad
     for (std::size_t r = 0; r < n; ++r) {
         m_offsets.push_back(m_keyBytes.size());
         for (int f : m_def.fields) {
-            const auto field = static_cast<std::size_t>(f);
-            part.kind = KeyPart::Kind::Null;
-            if (!m_table.isNull(r, field)) {
-                const FieldType type = fields[field].type;
-                if (isIntegerType(type)) {
-                    part.kind = KeyPart::Kind::Number;
-                    part.number = static_cast<double>(m_table.integer(r, field));
-                } else if (isNumericType(type)) {
-                    const paradox::Value v = m_table.value(r, field);
-                    part.kind = KeyPart::Kind::Number;
-                    if (v.isInt()) {
-                        part.number = static_cast<double>(v.toInt());
-                    } else if (v.isDouble()) {
-                        part.number = v.toDouble();
-                    } else if (v.isBool()) {
-                        part.number = v.toBool() ? 1 : 0;
-                    } else if (v.isText()) {
-                        part.number = parseNumber(v.toText()).value_or(0);
-                    } else {
-                        part.number = 0;
-                    }
-                } else {
-                    part.kind = KeyPart::Kind::Text;
-                    part.text = textKey(m_table.text(r, field));
-                }
-            }
+            paradox::IndexField field = paradox::indexField(m_table, r, static_cast<std::size_t>(f), m_collation);
+            part.kind = partKind(field.kind);
+            part.number = field.number;
+            part.text = std::move(field.text);
             Key::encode(part, m_keyBytes);
         }
     }
@@ -303,24 +170,6 @@ std::string_view IndexOrder::keyOf(int physicalRow) const
     return std::string_view(m_keyBytes).substr(m_offsets[r], m_offsets[r + 1] - m_offsets[r]);
 }
 
-std::string IndexOrder::textKey(const std::string& text) const
-{
-    if (!m_languageOrder) {
-        return m_def.caseInsensitive ? foldCase(text) : text;
-    }
-    // Language order: base letters first, then case-folded letters (accents), then, for an index
-    // that tells capitals apart, the text itself. 01 separates the levels and sorts below every
-    // character, so a shorter text still comes first.
-    std::string key = baseLetters(text);
-    key += '\x01';
-    key += foldCase(text);
-    if (!m_def.caseInsensitive) {
-        key += '\x01';
-        key += text;
-    }
-    return key;
-}
-
 std::string IndexOrder::fieldName(int keyField) const
 {
     if (keyField < 0 || keyField >= static_cast<int>(m_def.fields.size())) {
@@ -339,7 +188,7 @@ KeyPart IndexOrder::makeKeyPart(int keyField, const std::string& text) const
     }
     const auto& field = m_table.fields()[static_cast<std::size_t>(m_def.fields[static_cast<std::size_t>(keyField)])];
     KeyPart part;
-    if (isNumericType(field.type)) {
+    if (paradox::isNumericIndexType(field.type)) {
         const auto blank = text.find_first_not_of(" \t") == std::string::npos;
         if (blank) {
             return part;
@@ -358,11 +207,7 @@ KeyPart IndexOrder::makeKeyPart(int keyField, const std::string& text) const
     }
     part.kind = KeyPart::Kind::Text;
     part.text = (field.type == FieldType::Alpha && field.size > 0) ? cutToChars(text, field.size) : text;
-    if (isTextType(field.type)) {
-        part.text = textKey(part.text);
-    } else if (m_def.caseInsensitive) {
-        part.text = foldCase(part.text);
-    }
+    part.text = paradox::collationKey(part.text, m_collation);
     return part;
 }
 

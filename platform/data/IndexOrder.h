@@ -1,12 +1,9 @@
 // IndexOrder: the order of a table's records under one index, built in memory from the
 // records themselves, and the key comparison that seeks and ranges use.
-// Keys compare field by field in index order: numbers as numbers, text byte-wise on UTF-8 or,
-// for a case-insensitive index, on the text folded as the file layer folds index text (ASCII
-// and Latin-1 capitals to small letters). Tables in a language sort order ("intl", "ANSIINTL")
-// compare text by base letters first (case and accents ignored), then by accents, then (for
-// indexes that tell capitals apart) by case. A null (blank) value sorts
-// before every other; a descending index reverses the comparison. The sort is stable, so
-// records with equal keys keep the table's own (primary) order.
+// Keys compare field by field in index order as the engine's one index order has it
+// (paradox::IndexComparator, with the table's collation from platform/paradox/collate), which the
+// index files the writer produces share. Records with equal keys keep the table's own (primary)
+// order.
 // Every key is held encoded as one byte string whose byte order is the key order (IndexKey.h), so
 // sorting and seeking compare with memcmp over one contiguous buffer.
 // Usage:
@@ -16,6 +13,7 @@
 #pragma once
 
 #include "platform/data/IndexKey.h"
+#include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexDefinition.h"
 
 #include <memory>
@@ -62,19 +60,18 @@ private:
     KeyPart partOf(int physicalRow, int keyField) const;
 
     std::string_view keyOf(int physicalRow) const;
-    std::string textKey(const std::string& text) const; // a text value as this index compares it
     void sortRows();
 
     std::shared_ptr<const paradox::ParadoxTable> m_tableHold;
     const paradox::ParadoxTable& m_table;
-    bool m_languageOrder = false; // the table sorts text in a language order, not by bytes
     paradox::IndexDefinition m_def;
+    paradox::TextCollation m_collation; // how this index compares the table's text
     std::string m_keyBytes; // every record's encoded key, by physical record
     std::vector<std::size_t> m_offsets; // record r's key is [m_offsets[r], m_offsets[r + 1])
     std::vector<int> m_rows;
 };
 
-// The case folding of case-insensitive indexes (paradox::foldIndexText).
-std::string foldCase(const std::string& utf8);
+// The case folding of case-insensitive indexes.
+using paradox::foldCase;
 
 } // namespace qel::data

@@ -5,7 +5,9 @@
 #include "platform/data/ParadoxVirtualTable.h"
 #include "platform/data/ParadoxVirtualTableCollation.h"
 #include "platform/data/ParadoxVirtualTableData.h"
+#include "platform/data/SqlIdentifier.h"
 #include "platform/data/TDatabase.h"
+#include "platform/paradox/AsciiCase.h"
 
 #include <sqlite3.h>
 
@@ -16,26 +18,6 @@
 namespace qel::data {
 
 namespace {
-
-std::string lower(std::string s)
-{
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
-std::string quoteIdentifier(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
-}
 
 // A statement names at most a handful of tables; this bounds the prepare-and-register loop.
 constexpr int maxTablesPerStatement = 64;
@@ -88,7 +70,7 @@ LocalSql::LocalSql(TableProvider provider, QObject* parent)
         throw EDatabaseError(std::string("Cannot start local SQL: ") + (raw ? sqlite3_errmsg(raw) : "out of memory"));
     }
     m_resolver = [this](const std::string& name) -> std::shared_ptr<ParadoxVirtualTableData> {
-        const auto it = m_tables.find(lower(name));
+        const auto it = m_tables.find(paradox::lowerAscii(name));
         if (it == m_tables.end()) {
             throw EDatabaseError("Table " + name + " is not registered");
         }
@@ -159,11 +141,11 @@ void LocalSql::registerTable(const std::string& name)
     if (!table) {
         throw EDatabaseError("Table not found: " + name);
     }
-    m_tables[lower(name)] = std::make_shared<ParadoxVirtualTableData>(name, table);
+    m_tables[paradox::lowerAscii(name)] = std::make_shared<ParadoxVirtualTableData>(name, table);
     try {
         exec("CREATE VIRTUAL TABLE temp." + quoteIdentifier(name) + " USING paradox");
     } catch (...) {
-        m_tables.erase(lower(name));
+        m_tables.erase(paradox::lowerAscii(name));
         throw;
     }
 }
@@ -207,14 +189,15 @@ LocalSqlResult LocalSql::query(const std::string& statement)
             throw EDatabaseError(message + " in statement: " + statement);
         }
         const std::string missing = message.substr(noSuchTable.size());
-        if (lower(missing) == lower(lastMissing) || m_tables.count(lower(missing))) {
+        if (paradox::lowerAscii(missing) == paradox::lowerAscii(lastMissing)
+            || m_tables.count(paradox::lowerAscii(missing))) {
             // Registered and still missing: the statement names it in a way we cannot serve
             // (another schema, say).
             throw EDatabaseError(message + " in statement: " + statement);
         }
         lastMissing = missing;
         registerTable(missing);
-        held.push_back(m_tables[lower(missing)]->lock());
+        held.push_back(m_tables[paradox::lowerAscii(missing)]->lock());
     }
     LocalSqlResult::Sources sources;
     for (const auto& [key, data] : m_tables) {

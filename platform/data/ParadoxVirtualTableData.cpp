@@ -2,8 +2,10 @@
 #include "platform/data/ParadoxVirtualTableData.h"
 
 #include "platform/data/ParadoxVirtualTableCollation.h"
+#include "platform/data/SqlIdentifier.h"
 #include "platform/paradox/ByteBuffer.h"
 #include "platform/paradox/ParallelFor.h"
+#include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
@@ -102,32 +104,6 @@ std::string declaredType(const paradox::FieldDef& f)
     return "BLOB";
 }
 
-std::string quoteIdentifier(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
-}
-
-// The ascii sort order is byte order; every other Paradox order is a language order, which the
-// intl collation approximates. Old headers name no order: their order byte 0 is ascii.
-bool isAsciiOrder(const paradox::TableHeader& header)
-{
-    std::string lower;
-    for (char c : header.sortOrderName) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (lower.empty()) {
-        return header.sortOrder == 0;
-    }
-    return lower.rfind("ascii", 0) == 0;
-}
-
 } // namespace
 
 ParadoxVirtualTableData::ParadoxVirtualTableData(std::string name,
@@ -142,7 +118,7 @@ ParadoxVirtualTableData::ParadoxVirtualTableData(std::string name,
     if (m_rowCount > std::numeric_limits<std::uint32_t>::max()) {
         throw std::runtime_error("Table " + m_name + " has too many records");
     }
-    m_binaryText = isAsciiOrder(table->header());
+    m_binaryText = !paradox::isLanguageOrder(table->header());
     m_schema = "CREATE TABLE x(";
     const auto& fields = table->fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -2,23 +2,12 @@
 #include "platform/data/TDataSet.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/paradox/AsciiCase.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace qel::data {
-
-namespace {
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-} // namespace
 
 TDataSet::TDataSet(QObject* parent)
     : QObject(parent)
@@ -192,7 +181,7 @@ TField* TDataSet::Fields(int index) const
 TField* TDataSet::FindField(const std::string& name) const
 {
     for (const auto& f : m_fields) {
-        if (equalNoCase(f->FieldName(), name)) {
+        if (paradox::equalsNoCase(f->FieldName(), name)) {
             return f.get();
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/data/LocalSql.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
+#include "platform/paradox/AsciiCase.h"
 
 #include <sqlite3.h>
 
@@ -17,20 +18,11 @@ namespace qel::data {
 
 namespace {
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
 // Field type and size of a result column: by the declared type of its source column (as the
 // SQL module declares them), else by the storage class of its first value.
 std::pair<TFieldType, int> fieldTypeOf(const LocalSqlColumn& column)
 {
-    const std::string decl = upper(column.declaredType);
+    const std::string decl = paradox::upperAscii(column.declaredType);
     const std::string word = decl.substr(0, decl.find_first_of(" ("));
     if (word == "CHAR" || word == "VARCHAR") {
         int size = 0;
@@ -160,10 +152,10 @@ void TQuery::doOpen()
     for (int c = 0; c < m_result.columnCount(); ++c) {
         const LocalSqlColumn& col = m_result.column(c);
         std::string name = col.name;
-        for (int n = 1; used.count(upper(name)); ++n) {
+        for (int n = 1; used.count(paradox::upperAscii(name)); ++n) {
             name = col.name + "_" + std::to_string(n);
         }
-        used.insert(upper(name));
+        used.insert(paradox::upperAscii(name));
         const auto [type, size] = fieldTypeOf(col);
         fields.push_back(std::make_unique<TField>(this, c, name, type, size));
     }

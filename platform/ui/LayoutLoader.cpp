@@ -498,6 +498,7 @@ void LayoutLoader::setTabOrder()
     for (size_t i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     }
+    m_form.setTabChain(std::vector<QPointer<QWidget>>(chain.begin(), chain.end()));
 }
 
 } // namespace qel::ui

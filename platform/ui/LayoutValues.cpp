@@ -211,10 +211,14 @@ void LayoutValues::applyFont(QWidget& widget, const QJsonValue& value, const std
     QColor colour;
     widget.setFont(font(value, widget.font(), &colour, where));
     if (colour.isValid()) {
+        // The colour of enabled texts only: a disabled control keeps the greyed texts of the
+        // disabled group, as it shows that it is disabled.
         QPalette p = widget.palette();
-        p.setColor(QPalette::WindowText, colour);
-        p.setColor(QPalette::Text, colour);
-        p.setColor(QPalette::ButtonText, colour);
+        for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+            p.setColor(group, QPalette::WindowText, colour);
+            p.setColor(group, QPalette::Text, colour);
+            p.setColor(group, QPalette::ButtonText, colour);
+        }
         widget.setPalette(p);
     }
 }

@@ -38,7 +38,7 @@ public:
     // given, goes to *color.
     static QFont font(const QJsonValue& value, QFont base, QColor* color, const std::string& where);
     // Applies a font object onto widget's font; its colour, when given, becomes the colour of
-    // the widget's texts.
+    // the widget's texts while it is enabled.
     static void applyFont(QWidget& widget, const QJsonValue& value, const std::string& where);
     // The family a layout's font name resolves to ("Arial", "MS Sans Serif" -> Liberation Sans).
     static QString fontFamily(const QString& name);

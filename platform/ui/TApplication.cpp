@@ -1,6 +1,7 @@
 // TApplication: title, help, event loop and the default error box.
 #include "platform/ui/TApplication.h"
 
+#include "platform/ui/LayoutValues.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TForm.h"
 
@@ -11,6 +12,20 @@
 namespace qel::ui {
 
 TApplication Application;
+
+void TApplication::Initialize()
+{
+    // Without a class name the font replaces the per-class fonts of the platform theme too
+    // (the message box font among them).
+    QApplication::setFont(defaultFont());
+}
+
+QFont TApplication::defaultFont()
+{
+    QFont font(LayoutValues::fontFamily(QStringLiteral("Arial")));
+    font.setPixelSize(11);
+    return font;
+}
 
 void TApplication::SetTitle(const QString& title)
 {

@@ -8,6 +8,7 @@
 
 #include "platform/ui/TNotifyEvent.h"
 
+#include <QFont>
 #include <QString>
 #include <QUrl>
 
@@ -22,6 +23,13 @@ class TForm;
 class TApplication
 {
 public:
+    // Sets up the running QApplication: every window and message box uses defaultFont()
+    // unless its layout names a font of its own. Call once the QApplication exists.
+    void Initialize();
+    // Arial's metrics (Liberation Sans through fontconfig), 11 pixels high: the font of the
+    // program's windows and of its message boxes.
+    static QFont defaultFont();
+
     const QString& Title() const { return m_title; }
     // Also the QApplication display name.
     void SetTitle(const QString& title);

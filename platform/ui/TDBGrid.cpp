@@ -10,11 +10,16 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/TApplication.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qel::ui {
@@ -70,6 +75,14 @@ TDBGrid::TDBGrid(QWidget* parent)
         rowChosen(current);
     });
     SetOptions(m_options);
+    if (parent) {
+        parent->installEventFilter(this);
+    }
+    for (QWidget* part : { horizontalScrollBar()->parentWidget(), verticalScrollBar()->parentWidget() }) {
+        if (part && part != this) {
+            part->installEventFilter(this);
+        }
+    }
 }
 
 TDBGrid::~TDBGrid()
@@ -160,7 +173,117 @@ void TDBGrid::columnChanged(int index)
 {
     if (index >= 0 && index < m_model->columnCount()) {
         applyColumn(index);
+        // A cursor left in a column just hidden would not move with the arrow keys.
+        if (!onCurrentRecord()) {
+            followDataSet();
+        }
     }
+}
+
+bool TDBGrid::onCurrentRecord() const
+{
+    const qel::data::TDataSet* ds = m_model->dataSet();
+    const int row = ds ? ds->RecNo() : -1;
+    if (row < 0 || row >= m_model->rowCount()) {
+        return !currentIndex().isValid();
+    }
+    return currentIndex().isValid() && currentIndex().row() == row && !isColumnHidden(currentIndex().column());
+}
+
+int TDBGrid::hiddenBelow() const
+{
+    const QWidget* parent = parentWidget();
+    return parent ? std::clamp(y() + height() - parent->height(), 0, height()) : 0;
+}
+
+void TDBGrid::fitToParent()
+{
+    const int hidden = hiddenBelow();
+    if (hidden != m_hiddenBelow) {
+        // Let the scroll area lay out its parts afresh, then move them into sight.
+        m_hiddenBelow = hidden;
+        QResizeEvent again(size(), size());
+        QCoreApplication::sendEvent(this, &again);
+    }
+    keepPartsInSight();
+}
+
+void TDBGrid::keepPartsInSight()
+{
+    if (m_fitting || m_hiddenBelow == 0) {
+        return;
+    }
+    m_fitting = true;
+    // The scroll area places its scroll bars at its own bottom edge; here they end where the
+    // parent's area ends, and the rows above them.
+    const int end = height() - m_hiddenBelow - frameWidth(); // first row of pixels out of sight
+    int rowsEnd = end;
+    QWidget* across = horizontalScrollBar()->parentWidget();
+    if (across && across != this && across->isVisibleTo(this)) {
+        QRect g = across->geometry();
+        if (g.bottom() >= end) {
+            g.moveBottom(end - 1);
+            across->setGeometry(g);
+        }
+        across->raise();
+        rowsEnd = g.top();
+    }
+    QWidget* down = verticalScrollBar()->parentWidget();
+    if (down && down != this && down->isVisibleTo(this)) {
+        QRect g = down->geometry();
+        if (g.bottom() >= rowsEnd) {
+            g.setBottom(rowsEnd - 1);
+            down->setGeometry(g);
+        }
+    }
+    m_fitting = false;
+}
+
+void TDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_hiddenBelow > 0) {
+        // The rows end above the part out of sight, where the scroll bar is moved to.
+        const QMargins margins = viewportMargins();
+        setViewportMargins(margins.left(), margins.top(), margins.right(), m_hiddenBelow);
+    }
+}
+
+void TDBGrid::moveEvent(QMoveEvent* event)
+{
+    QTableView::moveEvent(event);
+    fitToParent();
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    keepPartsInSight();
+}
+
+bool TDBGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == parentWidget() && type == QEvent::Resize) {
+        fitToParent();
+    } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+               && (watched == horizontalScrollBar()->parentWidget()
+                   || watched == verticalScrollBar()->parentWidget())) {
+        // The scroll area laid out its parts again.
+        const bool result = QTableView::eventFilter(watched, event);
+        keepPartsInSight();
+        return result;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void TDBGrid::focusInEvent(QFocusEvent* event)
+{
+    // Reached by the keyboard, the grid moves on from the dataset's current record.
+    if (!onCurrentRecord()) {
+        followDataSet();
+    }
+    QTableView::focusInEvent(event);
 }
 
 void TDBGrid::applyColumn(int index)

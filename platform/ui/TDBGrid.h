@@ -3,6 +3,8 @@
 // current row and the dataset's current record follow each other: a click or a cursor key in
 // the grid moves the dataset (SetRecNo, which raises its after-scroll event), and every move of
 // the dataset moves the grid's current row. No key or mouse action edits a record.
+// A grid whose bounds reach below its parent's bottom edge keeps its scroll bars and rows in
+// the part that shows, so that they stay whole.
 // Without columns of its own design the grid shows one column per field, made afresh each time
 // the dataset opens.
 // Usage: grid->SetDataSource(SourceSelect); grid->Columns(1)->SetWidth(1000);
@@ -67,7 +69,22 @@ public:
     // Used by TColumn.
     void columnChanged(int index);
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // How many rows of pixels of the grid lie below its parent's bottom edge.
+    int hiddenBelow() const;
+    // A grid reaching below its parent's bottom edge keeps its scroll bars and rows in the part
+    // its parent shows (its bounds stay as set).
+    void fitToParent();
+    void keepPartsInSight();
+    // True when the grid's current cell is on the dataset's current record, in a column shown.
+    bool onCurrentRecord() const;
     void rebuilt(bool fieldsChanged);
     void followDataSet();
     void rowChosen(const QModelIndex& current);
@@ -78,6 +95,8 @@ private:
     bool m_designColumns = false;
     TGridOptions m_options = defaultOptions;
     bool m_following = false;
+    int m_hiddenBelow = 0;
+    bool m_fitting = false;
     QMetaObject::Connection m_moved;
 };
 

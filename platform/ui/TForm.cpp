@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 namespace qel::ui {
 
@@ -467,6 +468,21 @@ void TForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         TApplication::guard(OnActivate, this);
     }
+    if (event->type() == QEvent::WindowStateChange) {
+        // A form without a minimise or maximise box is never minimised or maximised, though
+        // a window manager may offer the command anyway (some put those buttons on every
+        // title bar): a minimised modal box would leave its owner waiting on nothing visible.
+        Qt::WindowStates refused;
+        if (!windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) {
+            refused |= Qt::WindowMinimized;
+        }
+        if (!windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) {
+            refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
+        }
+        if (windowState() & refused) {
+            QTimer::singleShot(0, this, [this, refused] { setWindowState(windowState() & ~refused); });
+        }
+    }
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
@@ -493,6 +509,35 @@ void TForm::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TForm::focusNextPrevChild(bool next)
+{
+    if (m_tabChain.empty()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    // Where the focus is: the stop that is the focus widget or holds it.
+    const int count = static_cast<int>(m_tabChain.size());
+    int at = -1;
+    for (const QWidget* w = QApplication::focusWidget(); w && at < 0; w = w->parentWidget()) {
+        for (int i = 0; i < count; ++i) {
+            if (m_tabChain[i] == w) {
+                at = i;
+                break;
+            }
+        }
+    }
+    for (int step = 1; step <= count; ++step) {
+        const int i
+            = at < 0 ? (next ? step - 1 : count - step) : ((at + (next ? step : -step)) % count + count) % count;
+        QWidget* candidate = m_tabChain[i];
+        if (candidate && candidate->isVisibleTo(this) && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace qel::ui

@@ -34,6 +34,7 @@
 #include "platform/ui/TMainMenu.h"
 #include "platform/ui/TModalResult.h"
 #include "platform/ui/TNotifyEvent.h"
+#include "platform/ui/TTextEvent.h"
 
 #include <QPointer>
 #include <QString>
@@ -44,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QEventLoop;
 class QMenuBar;
@@ -165,6 +167,10 @@ public:
     // The smallest client size (menu bar included) the user may drag the window to.
     QSize minTrackClientSize() const;
     void recordBinding(const std::string& component, const std::string& event, const std::string& handler);
+    // The window's tab stops in their designed order (the order TabOrder values give, page by
+    // page of each notebook); Tab and Shift+Tab go round them, skipping stops that are hidden,
+    // on a page not showing, or disabled.
+    void setTabChain(std::vector<QPointer<QWidget>> chain) { m_tabChain = std::move(chain); }
     bool acceptsAnyHandler() const { return m_unbound; }
 
 protected:
@@ -182,9 +188,16 @@ protected:
             , dataSet(m)
         {
         }
+        // A handler handed a text by reference (TTextEvent.h).
+        Handler(const char* n, void (F::*m)(QObject*, QString&))
+            : name(n)
+            , text(m)
+        {
+        }
         const char* name;
         void (F::*notify)(QObject*) = nullptr;
         void (F::*dataSet)(qel::data::TDataSet*) = nullptr;
+        void (F::*text)(QObject*, QString&) = nullptr;
     };
 
     template <class F> void handlers(std::initializer_list<Handler<F>> list)
@@ -194,6 +207,13 @@ protected:
             if (h.notify) {
                 auto m = h.notify;
                 addHandler(h.name, [self, m](QObject* sender) { (self->*m)(sender); });
+            } else if (h.text) {
+                auto m = h.text;
+                addHandler(h.name, [self, m](QObject* sender) {
+                    if (auto* event = qobject_cast<TTextEvent*>(sender)) {
+                        (self->*m)(event->Sender(), event->Value());
+                    }
+                });
             } else {
                 auto m = h.dataSet;
                 addHandler(h.name, [self, m](QObject* sender) { (self->*m)(asDataSet(sender)); });
@@ -220,6 +240,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     static qel::data::TDataSet* asDataSet(QObject* sender);
@@ -255,6 +276,7 @@ private:
     bool m_unbound = false;
     std::string m_formClass;
     std::map<std::string, std::string> m_bindings; // "component.event" -> handler name
+    std::vector<QPointer<QWidget>> m_tabChain;
 };
 
 } // namespace qel::ui

@@ -105,7 +105,9 @@ void TLabel::SetColor(const QColor& color)
 void TLabel::SetFontColor(const QColor& color)
 {
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
+    // Enabled texts only: a disabled label keeps the greyed text of the disabled group.
+    p.setColor(QPalette::Active, QPalette::WindowText, color);
+    p.setColor(QPalette::Inactive, QPalette::WindowText, color);
     setPalette(p);
 }
 

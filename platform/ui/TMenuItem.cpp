@@ -25,8 +25,11 @@ TMenuItem::~TMenuItem()
 void TMenuItem::SetCaption(const QString& caption)
 {
     m_caption = caption;
-    setSeparator(caption == QLatin1String("-"));
-    setText(caption);
+    // "-" makes the item a separator: a line, no text (a menu draws a separator's text as a
+    // section heading).
+    const bool separator = caption == QLatin1String("-");
+    setSeparator(separator);
+    setText(separator ? QString() : caption);
 }
 
 void TMenuItem::SetChecked(bool on)

@@ -4,6 +4,7 @@
 #include "platform/ui/BuiltInControls.h"
 #include "platform/ui/ControlRegistry.h"
 #include "platform/ui/TForm.h"
+#include "platform/ui/TPrinter.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -50,7 +51,11 @@ void TPrintDialog::SetPrinterName(const QString& name)
 bool TPrintDialog::Execute()
 {
     if (hook()) {
-        return hook()(*this);
+        const bool accepted = hook()(*this);
+        if (accepted) {
+            Printer().SetPrinterIndex(m_printerIndex);
+        }
+        return accepted;
     }
     QPrinter printer;
     const QString name = PrinterName();
@@ -66,6 +71,7 @@ bool TPrintDialog::Execute()
     m_copies = printer.copyCount();
     m_collate = printer.collateCopies();
     SetPrinterName(printer.printerName());
+    Printer().SetPrinterIndex(m_printerIndex);
     return true;
 }
 

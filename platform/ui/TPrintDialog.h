@@ -1,6 +1,7 @@
 // TPrintDialog: the print dialog: number of copies and the chosen printer. Execute shows Qt's
 // print dialog modally and returns whether the user accepted; the copies and the printer are
-// then read back. Tests install an answer hook and never open the dialog.
+// then read back, and a confirmed dialog makes its printer the current Printer() (TPrinter.h).
+// Tests install an answer hook and never open the dialog.
 // Printer index -1 is the default printer; others index QPrinterInfo::availablePrinterNames().
 // Usage: if (PrintDialog->Execute()) { for (int i = 0; i < PrintDialog->Copies(); ++i) ... }
 #pragma once

@@ -1,6 +1,7 @@
 // Adding indexes to closed tables: the nine catalogue indexes and what they leave behind, the
 // refusals (each naming its table), and the table and memo files that never change.
 #include "app/catalogue/CatalogueIndexes.h"
+#include "app/catalogue/CatalogueSchema.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
@@ -116,14 +117,12 @@ TEST_F(AddIndexTest, RefusalsNameTheTable)
 
 TEST_F(AddIndexTest, APrimaryIndexOverDuplicateKeysIsRefused)
 {
-    // A link table whose records name the same perfume and firm twice: written unkeyed, then
-    // marked as keyed on its first two fields, as a damaged catalogue might be.
+    // A link table whose records name the same perfume and firm twice: the catalogue's shape
+    // written unkeyed on purpose (the writer refuses duplicate keys), then marked as keyed on
+    // its first two fields, as a damaged catalogue might be.
     using qel::paradox::FieldType;
     using qel::paradox::Value;
-    qel::paradox::TableSpec spec;
-    spec.fields = { { "MaterialID", FieldType::Long, 4 },
-                    { "SupplierID", FieldType::Long, 4 },
-                    { "SupplierType", FieldType::Alpha, 1 } };
+    qel::paradox::TableSpec spec = qel::catalogue::catalogueTableSpec("matsupp.db");
     spec.keyFieldCount = 0;
     spec.password = "amber5";
     auto row = [](int m, int s, const char* t) {

@@ -1,6 +1,7 @@
 // FilterExpressionTest: the filter language as a table of cases over one small record layout,
 // malformed filters that must raise an error naming the text, and binding of field names.
 #include "platform/data/FilterExpression.h"
+#include "platform/paradox/AsciiCase.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ int fieldIndex(std::string_view name)
 {
     static const std::array<std::string_view, 4> names = { "Name", "Type", "Price", "Note" };
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (name.size() == names[i].size()
-            && std::equal(name.begin(), name.end(), names[i].begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               })) {
+        if (qel::paradox::equalsNoCase(name, names[i])) {
             return static_cast<int>(i);
         }
     }

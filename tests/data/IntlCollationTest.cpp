@@ -1,6 +1,6 @@
-// IntlCollationTest: the language text order used by SQL on intl tables: folding of case and
-// accents, the byte-order tie-break, malformed and cut-off UTF-8, and texts sharing a prefix
-// (which the comparison skips) ordering as their differing tails do.
+// IntlCollationTest: the language text order used by SQL on intl tables: base letters first,
+// then accents, then capitals (which leave only equal texts equal), malformed and cut-off UTF-8,
+// and texts sharing a prefix (which the comparison skips) ordering as their differing tails do.
 #include "platform/data/ParadoxVirtualTableCollation.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +25,24 @@ struct Case
     int expected; // sign of compareIntl(a, b)
 };
 
-TEST(IntlCollation, OrdersByFoldedLettersThenBytes)
+TEST(IntlCollation, OrdersByLettersThenAccentsThenCase)
 {
     const Case cases[] = {
         { "", "", 0 },
         { "abc", "abc", 0 },
         { "abc", "abcd", -1 },
         { "b", "abc", 1 },
-        { "ABC", "abc", -1 }, // same letters: byte order decides
+        { "ABC", "abc", -1 }, // same letters and accents: capitals first
         { "rose", "Rose", 1 },
         { "Rose", "rosf", -1 }, // case does not count before the tie-break
         { "Ros\xC3\xA9", "Rosf", -1 }, // é weighs as e
-        { "Ros\xC3\xA9", "Rose", 1 }, // equal letters: bytes decide
+        { "Ros\xC3\xA9", "Rose", 1 }, // equal letters: the accent decides
+        { "rose", "Ros\xC3\xA9", -1 }, // the accent before the capital
+        { "C\xC3\xB4te", "c\xC3\xB4te", -1 },
         { "Ros\xC3\xA0", "Ros\xC3\x9F", -1 }, // à (a) before ß (s), though C3 A0 > C3 9F
         { "\xC3\xA0", "\xC3\x9F", -1 }, // the same without a prefix
         { "x\xC3\xA9z", "x\xC3\x89y", 1 }, // é and É both weigh as e; z after y
-        { "\xC5\x92uvre", "Ouvre", 1 }, // Œ weighs as o; then bytes
+        { "\xC5\x92uvre", "Ouvre", 1 }, // Œ weighs as o; then the accent level
         { "\xC5\x92uvre", "Ouvrf", -1 },
         { "a\xE2\x82", "a\xE2\x82\xAC", -1 }, // a cut-off sequence: its lead byte stands alone
         { "a\x80", "a\x80", 0 }, // a lone continuation byte stands for itself

@@ -6,6 +6,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TSession.h"
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileLookup.h"
 #include "platform/paradox/read/ParadoxTable.h"
 #include "platform/paradox/write/TableWriter.h"
@@ -385,7 +386,7 @@ TEST_F(SqlStatements, OrderByAgreesWithAReferenceSort)
     // One-term orders may be delivered by the module itself; the answer must be SQL's.
     auto lowerAll = [](std::vector<std::string> v) {
         for (auto& s : v) {
-            std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+            s = qel::paradox::lowerAscii(s);
         }
         return v;
     };
@@ -551,6 +552,46 @@ TEST(SqlTableProvider, TablesAreAskedForOnceAndOnlyByTheirNames)
     // A schema-qualified name the engine cannot serve ends in an error, not a loop.
     EXPECT_THROW((void)sql.query("SELECT * FROM main.Supplier"), EDatabaseError);
     EXPECT_EQ(sql.registeredTableCount(), 2);
+}
+
+// Table and field names reach the SQL module's own statements (registration, schema) quoted, so
+// a name holding quotes, blanks or SQL text stays one name.
+TEST(SqlTableProvider, NamesWithQuotesAndSqlTextStayOneName)
+{
+    using qel::paradox::FieldType;
+    using qel::paradox::Value;
+    TempDir dir;
+    qel::paradox::TableSpec spec;
+    spec.fields = { { "say \"hi\"", FieldType::Alpha, 10 }, { "n; DROP TABLE x", FieldType::Long, 4 } };
+    qel::paradox::writeTable(
+        dir.path() / "t.db",
+        spec,
+        { { Value(FieldType::Alpha, std::string("one")), Value(FieldType::Long, std::int64_t { 1 }) },
+          { Value(FieldType::Alpha, std::string("two")), Value(FieldType::Long, std::int64_t { 2 }) } });
+    std::vector<std::string> asked;
+    auto table = qel::paradox::ParadoxTable::open(dir.path() / "t.db", "");
+    LocalSql sql([&](const std::string& name) -> std::shared_ptr<const qel::paradox::ParadoxTable> {
+        asked.push_back(name);
+        return table;
+    });
+    const struct
+    {
+        const char* statement;
+        const char* tableName; // as the provider is asked for it
+    } cases[] = {
+        { "SELECT \"say \"\"hi\"\"\", \"n; DROP TABLE x\" FROM \"we\"\"ird\" ORDER BY 2", "we\"ird" },
+        { "SELECT \"say \"\"hi\"\"\", \"n; DROP TABLE x\" FROM \"a\"\" USING x; --\" ORDER BY 2", "a\" USING x; --" },
+        { "SELECT \"say \"\"hi\"\"\", \"n; DROP TABLE x\" FROM \"two words\" ORDER BY 2", "two words" },
+    };
+    for (const auto& c : cases) {
+        asked.clear();
+        const auto r = sql.query(c.statement);
+        EXPECT_EQ(asked, (std::vector<std::string> { c.tableName })) << c.statement;
+        ASSERT_EQ(r.rowCount(), 2u) << c.statement;
+        EXPECT_EQ(r.text(0, 0), "one");
+        EXPECT_EQ(r.text(1, 1), "2");
+    }
+    EXPECT_EQ(sql.registeredTableCount(), 3);
 }
 
 TEST(SqlProtectedTables, StatementsReadProtectedTablesWithTheSessionPassword)

@@ -6,6 +6,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/AsciiCase.h"
 #include "tests/data/support/CatalogueFixture.h"
 #include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
@@ -283,9 +284,7 @@ TEST(SampleIndexes, RealIndexFilesReportTheirNamesAndFields)
         }
         // Each index opens by its name in another case and names its fields.
         for (const auto& [name, fields] : c.indexes) {
-            std::string upper = name;
-            std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-            t.SetIndexName(upper);
+            t.SetIndexName(qel::paradox::upperAscii(name));
             t.Open();
             EXPECT_EQ(t.IndexFieldNameList(), fields) << c.table << " " << name;
             t.Close();

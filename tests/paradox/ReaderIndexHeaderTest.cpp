@@ -1,4 +1,5 @@
 // Header facts of the real index files: kind, fields, field numbers, key length and names.
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
@@ -111,10 +112,7 @@ TEST(ReaderIndexHeader, EveryIndexFileInTheSamplesHasAReadableHeader)
 {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QEL_SAMPLES_DIR)) {
-        std::string ext = entry.path().extension().string();
-        for (auto& ch : ext) {
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        }
+        const std::string ext = qel::paradox::lowerAscii(entry.path().extension().string());
         const bool index = ext == ".px" || (ext.size() == 4 && (ext[1] == 'x' || ext[1] == 'y'));
         if (!index) {
             continue;

@@ -1,5 +1,6 @@
 // Cross-check against pxlib, a second implementation of the format: every non-blob value of
 // every sample table it can read must decode to the same thing in both readers.
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 extern "C" {
@@ -143,10 +144,7 @@ TEST(ReaderPxlibCrossCheck, NonBlobValuesAgreeWithPxlib)
 {
     std::size_t compared = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QEL_SAMPLES_DIR)) {
-        std::string ext = entry.path().extension().string();
-        for (auto& ch : ext) {
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        }
+        const std::string ext = qel::paradox::lowerAscii(entry.path().extension().string());
         if (ext != ".db") {
             continue;
         }

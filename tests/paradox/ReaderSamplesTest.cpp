@@ -1,5 +1,6 @@
 // Reads every real Paradox sample and checks the values they hold (field names, record
 // counts, decoded values of every field type, memo and graphic blobs, protected tables).
+#include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
@@ -165,8 +166,7 @@ TEST(ReaderSamples, EveryTableInTheSamplesDecodesEveryValue)
 {
     std::size_t tables = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QEL_SAMPLES_DIR)) {
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        const std::string ext = lowerAscii(entry.path().extension().string());
         if (ext != ".db") {
             continue;
         }

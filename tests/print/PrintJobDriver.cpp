@@ -5,7 +5,7 @@
 //   (1-based) take DELAY_MS each, so that a user has time to press Cancel. Every page reads
 //   "Driver copy C page P". Writes to standard output, one line each:
 //     "copy C started"; for the slow copy, once its progress window is on screen,
-//     "cancel at X Y" (the Cancel button's centre in screen coordinates); then
+//     "cancel at X Y" (the Cancel button's centre in its window's client area); then
 //     "copy C sent" or "copy C cancelled", or "copy C error: MESSAGE".
 #include "platform/report/print/PrintJob.h"
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
                     QThread::msleep(static_cast<unsigned long>(delayMs));
                     QPushButton* cancel = visibleCancelButton();
                     if (!announced && cancel != nullptr && cancel->window()->isActiveWindow()) {
-                        const QPoint centre = cancel->mapToGlobal(cancel->rect().center());
+                        const QPoint centre = cancel->mapTo(cancel->window(), cancel->rect().center());
                         say(QStringLiteral("cancel at %1 %2").arg(centre.x()).arg(centre.y()));
                         announced = true;
                     }

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -347,6 +348,31 @@ TEST_F(PrintJobTest, IndexOutOfRangeIsAServiceErrorAndPrintsNothing)
             << "printer index " << index << ": " << result.message.toStdString();
         EXPECT_FALSE(result.painted);
     }
+    EXPECT_TRUE(jobsAfter(m_before).empty());
+}
+
+// Runs a CUPS command-line tool (lpadmin, cupsreject, ...) on the session's scheduler.
+int runCupsTool(const QString& tool, const QStringList& arguments)
+{
+    const QString path
+        = QStandardPaths::findExecutable(tool, { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin") });
+    return path.isEmpty() ? -1 : QProcess::execute(path, arguments);
+}
+
+TEST_F(PrintJobTest, PrinterRefusingJobsIsAServiceErrorWithTheSchedulersText)
+{
+    const QString printer = QStringLiteral("QelPdfA");
+    ASSERT_EQ(runCupsTool(QStringLiteral("cupsreject"), { printer }), 0);
+    struct AcceptAgain
+    {
+        QString printer;
+        ~AcceptAgain() { runCupsTool(QStringLiteral("cupsaccept"), { printer }); }
+    } acceptAgain { printer };
+    const ServiceErrorResult result = serviceErrorOf(indexOf(printer));
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Printing \"Refused\" on QelPdfA failed: ")))
+        << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("not accepting jobs"))) << result.message.toStdString();
+    EXPECT_TRUE(result.painted); // the document was complete when the printer refused it
     EXPECT_TRUE(jobsAfter(m_before).empty());
 }
 

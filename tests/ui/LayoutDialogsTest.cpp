@@ -387,4 +387,23 @@ TEST(IndexFormLayout, ProgressPanelAndDesignTexts)
     EXPECT_FALSE(table->Active());
 }
 
+// The about box has no border icons: a dialog frame with a title and no system menu,
+// minimise, maximise or close box.
+TEST(AboutLayout, DialogFrameWithATitleAndNoBorderIcons)
+{
+    auto form = loadLayout("AboutBox");
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    for (const Qt::WindowType hint : { Qt::WindowSystemMenuHint,
+                                       Qt::WindowMinimizeButtonHint,
+                                       Qt::WindowMaximizeButtonHint,
+                                       Qt::WindowCloseButtonHint,
+                                       Qt::WindowContextHelpButtonHint }) {
+        EXPECT_FALSE(flags.testFlag(hint)) << hint;
+    }
+    EXPECT_FALSE(form->HasSystemMenu());
+}
+
 } // namespace

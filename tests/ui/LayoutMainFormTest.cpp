@@ -34,6 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 using namespace qel::ui;
@@ -85,22 +88,24 @@ TEST_F(MainFormLayout, WindowFrame)
 TEST_F(MainFormLayout, BoundsOfTheFrameAndTheToolbar)
 {
     const std::vector<Bounds> table = {
-        { "Panel1", 0, 0, 582, 29 },
-        { "FirstButton", 1, 2, 28, 25 },
-        { "PriorButton", 29, 2, 28, 25 },
-        { "NextButton", 57, 2, 28, 25 },
-        { "LastButton", 85, 2, 28, 25 },
-        { "lblDummy", 113, 2, 49, 19 },
-        { "lblRecCount", 113, 8, 49, 19 },
-        { "PrintButton", 162, 2, 115, 25 },
-        { "SearchButton", 277, 2, 75, 25 },
-        { "HideShowButton", 0, 0, 100, 25 },
-        { "ShowBmp", 404, 4, 20, 20 },
-        { "HideBmp", 428, 4, 20, 20 },
-        { "MainTabNotebook", 0, 29, 582, 376 },
+        { "Panel1", 0, 0, 582, 29 },        { "FirstButton", 1, 2, 28, 25 },
+        { "PriorButton", 29, 2, 28, 25 },   { "NextButton", 57, 2, 28, 25 },
+        { "LastButton", 85, 2, 28, 25 },    { "lblDummy", 113, 2, 49, 19 },
+        { "lblRecCount", 113, 8, 49, 19 },  { "PrintButton", 162, 2, 115, 25 },
+        { "SearchButton", 277, 2, 75, 25 }, { "MainTabNotebook", 0, 29, 582, 376 },
     };
     for (const Bounds& b : table) {
         expectBounds(form(), b);
+    }
+    // Where these sit is the layout's own choice; their sizes and their parents are fixed.
+    for (const auto& [name, parent, size] :
+         std::vector<std::tuple<const char*, const char*, QSize>> { { "HideShowButton", "Panel2", { 100, 25 } },
+                                                                    { "ShowBmp", "Panel1", { 20, 20 } },
+                                                                    { "HideBmp", "Panel1", { 20, 20 } } }) {
+        auto* c = component<TControl>(form(), name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(QSize(c->Width(), c->Height()), size) << name;
+        EXPECT_EQ(c->widget()->parentWidget()->objectName().toStdString(), parent) << name;
     }
     // The hide/show button's panel sits at the right end of the toolbar, inside its bevels.
     auto* panel2 = component<TPanel>(form(), "Panel2");
@@ -184,18 +189,17 @@ TEST_F(MainFormLayout, BoundsOfTheSupplierPage)
 }
 
 // The proportional layout widens the right-region controls by the same amount, so at the
-// designed size their right edges must line up and stay inside their region.
+// designed size their right edges must line up and stay inside the page or box that holds them.
 TEST_F(MainFormLayout, RightRegionControlsShareTheirRightEdges)
 {
     struct Group
     {
         std::vector<const char*> names;
         int right;
-        int regionWidth;
     };
     const std::vector<Group> groups = {
-        { { "DBMatType", "DbMatName", "DbMatOdour", "DBMatComposition", "DBMatLiterature" }, 329, 332 },
-        { { "DbMatCreator", "DbMatDesigner", "DbMatGlassware" }, 246, 332 },
+        { { "DBMatType", "DbMatName", "DbMatOdour", "DBMatComposition", "DBMatLiterature" }, 329 },
+        { { "DbMatCreator", "DbMatDesigner", "DbMatGlassware" }, 246 },
         { { "dbeBrndSupName",
             "dbeBrndSupAddress",
             "dbeBrndSupCity",
@@ -206,19 +210,81 @@ TEST_F(MainFormLayout, RightRegionControlsShareTheirRightEdges)
             "dbeSalesSupCity",
             "dbeSalesSupCountry",
             "dbeSalesSupPhone" },
-          313,
-          329 },
-        { { "DBEditName", "DBEditAddress", "DBEditCity", "DbEditCountry", "DBEditPhone" }, 317, 332 },
-        { { "DBMaterialType", "DBMaterialName", "DBMaterialOdour" }, 312, 324 },
+          313 },
+        { { "DBEditName", "DBEditAddress", "DBEditCity", "DbEditCountry", "DBEditPhone" }, 317 },
+        { { "DBMaterialType", "DBMaterialName", "DBMaterialOdour" }, 312 },
     };
+    form().Show(); // the notebooks' pages get their sizes
     for (const Group& g : groups) {
         for (const char* name : g.names) {
             auto* c = component<TControl>(form(), name);
             ASSERT_NE(c, nullptr);
             EXPECT_EQ(c->Left() + c->Width(), g.right) << name;
-            EXPECT_LE(c->Left() + c->Width(), g.regionWidth) << name;
+            EXPECT_LE(c->Left() + c->Width(), c->widget()->parentWidget()->width()) << name;
         }
     }
+    form().Hide();
+}
+
+// At the designed size every control lies inside its parent and clear of its siblings, on every
+// page of every notebook; the only overlaps are the designed ones.
+TEST_F(MainFormLayout, ControlsLieInsideTheirParentsAndClearOfEachOther)
+{
+    // Designed overlaps: the record count lies on its caption-less backing label, the perfume
+    // list lies over the list panel, 3 pixels into its search strip, and the "Brand" box
+    // (8 + 153 = 161) reaches one pixel into the "Sales" box below it (top 160).
+    const std::set<std::pair<std::string, std::string>> designedOverlaps = {
+        { "lblDummy", "lblRecCount" },
+        { "PanelList", "dbgPerfume" },
+        { "gbxBrand", "gbxSales" },
+    };
+    // The perfume list's designed height runs past the page's bottom (32 + 321 = 353 > 347);
+    // the page clips it.
+    const std::set<std::string> designedOverflow = { "dbgPerfume" };
+    auto* main = component<TTabbedNotebook>(form(), "MainTabNotebook");
+    auto* details = component<TTabbedNotebook>(form(), "DetailTabNotebook");
+    auto* supplierDetails = component<TTabbedNotebook>(form(), "SuppliersDetailTabNotebook");
+    ASSERT_TRUE(main && details && supplierDetails);
+    form().Show();
+    int checked = 0;
+    for (const auto& [mainPage, detailPage] :
+         std::vector<std::pair<int, int>> { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 } }) {
+        main->SetPageIndex(mainPage);
+        details->SetPageIndex(detailPage);
+        supplierDetails->SetPageIndex(detailPage);
+        QApplication::processEvents();
+        SCOPED_TRACE("pages " + std::to_string(mainPage) + "/" + std::to_string(detailPage));
+        std::map<QWidget*, std::vector<QWidget*>> byParent;
+        for (QWidget* w : form().findChildren<QWidget*>()) {
+            const std::string name = w->objectName().toStdString();
+            if (name.empty() || !w->isVisible() || !dynamic_cast<TControl*>(form().findComponent(name))) {
+                continue;
+            }
+            ++checked;
+            EXPECT_EQ(w->parentWidget()->rect().contains(w->geometry()), designedOverflow.count(name) == 0)
+                << name << " at " << w->geometry().x() << "," << w->geometry().y() << " " << w->geometry().width()
+                << "x" << w->geometry().height() << " outside " << w->parentWidget()->objectName().toStdString();
+            byParent[w->parentWidget()].push_back(w);
+        }
+        for (const auto& [parent, children] : byParent) {
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                for (std::size_t j = i + 1; j < children.size(); ++j) {
+                    std::string a = children[i]->objectName().toStdString();
+                    std::string b = children[j]->objectName().toStdString();
+                    if (b < a) {
+                        std::swap(a, b);
+                    }
+                    const bool overlap = children[i]->geometry().intersects(children[j]->geometry());
+                    EXPECT_EQ(overlap, designedOverlaps.count({ a, b }) == 1) << a << " / " << b;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 4 * 20);
+    main->SetPageIndex(0);
+    details->SetPageIndex(0);
+    supplierDetails->SetPageIndex(0);
+    form().Hide();
 }
 
 TEST_F(MainFormLayout, CaptionsOfLabelsButtonsAndBoxes)

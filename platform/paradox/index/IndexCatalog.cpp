@@ -2,11 +2,13 @@
 #include "platform/paradox/index/IndexCatalog.h"
 
 #include "platform/paradox/AsciiCase.h"
-#include "platform/paradox/read/FileBytes.h"
-#include "platform/paradox/read/HeaderParser.h"
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexBlockChain.h"
 #include "platform/paradox/index/IndexFileNames.h"
-#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/read/CodePageDecoder.h"
+#include "platform/paradox/read/FileBytes.h"
+#include "platform/paradox/read/HeaderParser.h"
 
 #include <algorithm>
 #include <optional>
@@ -38,56 +40,52 @@ bool sameDescriptor(const FieldDef& a, const FieldDef& b)
     return a.type == b.type && a.storedSize == b.storedSize;
 }
 
-std::uint8_t foldAscii(std::uint8_t c)
+// An alpha field's text: the bytes up to the first zero, decoded.
+std::string alphaText(const CodePageDecoder& decoder, const std::uint8_t* p, std::size_t n)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c - 'A' + 'a') : c;
+    return decoder.decode(p, static_cast<std::size_t>(std::find(p, p + n, 0) - p));
 }
 
-bool isLetter(std::uint8_t c)
+// -1, 0 or 1: two .XGn records on their first m (index) fields, each in its direction, with
+// text under the collation, then on the next keyFields (the table's key, ascending, capitals
+// counted). Fields other than text compare by their bytes, whose order is their value order.
+int compareEntries(const TableHeader& x,
+                   int m,
+                   int keyFields,
+                   const std::vector<bool>& descending,
+                   TextCollation collation,
+                   const CodePageDecoder& decoder,
+                   std::span<const std::uint8_t> prev,
+                   std::span<const std::uint8_t> cur)
 {
-    return c >= 'a' && c <= 'z';
-}
-
-enum class PairOrder { InOrder, CaseEvidence, Inconclusive };
-
-// Compares two neighbouring .XGn records over their index fields the way a case-insensitive
-// index would. Only a pair whose deciding bytes are two different ASCII letters in the wrong
-// order counts as evidence: other characters follow the table's collation, whose weights
-// are not byte order.
-PairOrder caseInsensitiveOrder(const TableHeader& x,
-                               int m,
-                               const std::vector<bool>& descending,
-                               std::span<const std::uint8_t> prev,
-                               std::span<const std::uint8_t> cur)
-{
-    for (int j = 0; j < m; ++j) {
+    for (int j = 0; j < m + keyFields; ++j) {
         const FieldDef& f = x.fields[j];
         const std::uint8_t* a = prev.data() + f.offset;
         const std::uint8_t* b = cur.data() + f.offset;
-        for (std::uint16_t i = 0; i < f.storedSize; ++i) {
-            std::uint8_t ca = a[i];
-            std::uint8_t cb = b[i];
-            if (f.type == FieldType::Alpha) {
-                ca = foldAscii(ca);
-                cb = foldAscii(cb);
-            }
-            if (ca == cb) {
-                continue;
-            }
-            const bool ascending = descending[j] ? ca > cb : ca < cb;
-            if (ascending) {
-                return PairOrder::InOrder;
-            }
-            return (f.type == FieldType::Alpha && isLetter(ca) && isLetter(cb)) ? PairOrder::CaseEvidence
-                                                                                : PairOrder::Inconclusive;
+        int c = 0;
+        if (f.type == FieldType::Alpha) {
+            const TextCollation fieldCollation { collation.languageOrder, collation.caseInsensitive && j < m };
+            c = compareText(alphaText(decoder, a, f.storedSize), alphaText(decoder, b, f.storedSize), fieldCollation);
+        } else {
+            const auto d = std::mismatch(a, a + f.storedSize, b);
+            c = d.first == a + f.storedSize ? 0 : (*d.first < *d.second ? -1 : 1);
+        }
+        if (c != 0) {
+            return (j < m && descending[j]) ? -c : c;
         }
     }
-    return PairOrder::InOrder;
+    return 0;
 }
 
+// Whether the stored order of an .XGn index is that of a case-insensitive index. It is unless
+// two neighbouring records are out of order for a case-insensitive index (on its fields, then,
+// for equal keys, the table's key) and in order for one that counts capitals: in a language
+// order only records whose texts differ in case alone can show it. Records out of order both
+// ways tell nothing.
 bool storedOrderIsCaseInsensitive(const fs::path& file,
                                   const TableHeader& x,
                                   int m,
+                                  int keyFields,
                                   const std::vector<bool>& descending)
 {
     const bool anyText = std::any_of(
@@ -96,8 +94,14 @@ bool storedOrderIsCaseInsensitive(const fs::path& file,
         return true;
     }
     const IndexBlockChain chain = IndexBlockChain::read(file, x);
+    const CodePageDecoder decoder(x.codePage, x.sortOrderName);
+    const TextCollation noCase = textCollation(x, true);
+    const TextCollation withCase = textCollation(x, false);
     for (std::size_t i = 1; i < chain.recordCount(); ++i) {
-        if (caseInsensitiveOrder(x, m, descending, chain.record(i - 1), chain.record(i)) == PairOrder::CaseEvidence) {
+        const auto prev = chain.record(i - 1);
+        const auto cur = chain.record(i);
+        if (compareEntries(x, m, keyFields, descending, noCase, decoder, prev, cur) > 0
+            && compareEntries(x, m, keyFields, descending, withCase, decoder, prev, cur) <= 0) {
             return false;
         }
     }
@@ -201,7 +205,8 @@ IndexDefinition secondaryDefinition(const TableHeader& table, const IndexFileNam
             mismatch(file, "a named index file that stores no index name");
         }
         def.name = x.indexName;
-        def.caseInsensitive = storedOrderIsCaseInsensitive(file, x, m, descending);
+        def.caseInsensitive
+            = storedOrderIsCaseInsensitive(file, x, m, table.isKeyed() ? table.keyFieldCount : 0, descending);
     } else {
         if (name.number != def.fields[0] + 1) {
             mismatch(file,

@@ -20,9 +20,10 @@ namespace qel::paradox {
 // indexes by n, then the .Xnn indexes by field number.
 // .Xnn indexes are named after their field and are case-sensitive. .XGn indexes carry their
 // name in the file and are taken as case-insensitive unless the stored order of their records
-// only fits a case-sensitive comparison (two neighbouring keys whose first difference is a
-// pair of letters that case-insensitive order would swap). Descending: the index flags or the
-// descending bit of a field number.
+// only fits a case-sensitive comparison under the table's collation (two neighbouring records
+// out of order for a case-insensitive index, equal keys going by the table's key, and in order
+// for one that counts capitals). Descending: the index flags or the descending bit of a field
+// number.
 // Throws ParadoxError naming the index file when it is damaged or does not fit the table
 // (wrong file kind, field numbers out of range, field types that differ from the table's).
 std::vector<IndexDefinition> readIndexDefinitions(const std::filesystem::path& dbFile, const TableHeader& table);

@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 int hexDigit(char c)
 {
     c = lowerAscii(c);
@@ -131,7 +126,7 @@ fs::path indexFilePath(const fs::path& dbFile, const std::string& extension)
     const bool lowerCase = std::any_of(tableExt.begin(), tableExt.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     std::string ext = extension;
     for (char& c : ext) {
-        c = lowerCase ? lowerAscii(c) : upper(c);
+        c = lowerCase ? lowerAscii(c) : upperAscii(c);
     }
     const std::string name = dbFile.stem().string() + "." + ext;
     if (auto existing = findFileNoCase(dir.empty() ? fs::path(".") : dir, name)) {

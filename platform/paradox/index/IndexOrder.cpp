@@ -1,4 +1,4 @@
-// IndexOrder: comparison of field values for index orders.
+// IndexOrder: index fields of records and the order they give.
 #include "platform/paradox/index/IndexOrder.h"
 
 #include "platform/paradox/ParadoxError.h"
@@ -12,73 +12,97 @@ namespace qel::paradox {
 
 namespace {
 
-template <typename T> int threeWay(const T& a, const T& b)
+bool isIntegerType(FieldType t)
 {
-    return a < b ? -1 : (b < a ? 1 : 0);
+    switch (t) {
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool isNumeric(const Value& v)
-{
-    return v.isInt() || v.isDouble() || (v.isText() && v.type() == FieldType::Bcd);
-}
-
-long double numberOf(const Value& v)
+double numberOf(const Value& v)
 {
     if (v.isInt()) {
-        return static_cast<long double>(v.toInt());
+        return static_cast<double>(v.toInt());
     }
     if (v.isDouble()) {
         return v.toDouble();
     }
-    return std::strtold(v.toText().c_str(), nullptr);
+    if (v.isBool()) {
+        return v.toBool() ? 1 : 0;
+    }
+    if (v.isText()) { // BCD
+        return std::strtod(v.toText().c_str(), nullptr);
+    }
+    return 0;
 }
 
 } // namespace
 
-std::string foldIndexText(std::string_view utf8)
+bool isNumericIndexType(FieldType t)
 {
-    std::string out(utf8);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c - 'A' + 'a');
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            // U+00C0..U+00DE are C3 80..C3 9E; their small letters are C3 A0..C3 BE.
-            const auto d = static_cast<unsigned char>(out[i + 1]);
-            if (d >= 0x80 && d <= 0x9E && d != 0x97) {
-                out[i + 1] = static_cast<char>(d + 0x20);
-            }
-            ++i;
-        }
+    switch (t) {
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::Money:
+    case FieldType::Number:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Timestamp:
+    case FieldType::Logical:
+    case FieldType::Bcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+IndexField indexField(const ParadoxTable& table, std::size_t row, std::size_t field, TextCollation collation)
+{
+    IndexField out;
+    if (table.isNull(row, field)) {
+        return out;
+    }
+    const FieldType type = table.fields()[field].type;
+    if (isIntegerType(type)) {
+        out.kind = IndexField::Kind::Number;
+        out.number = static_cast<double>(table.integer(row, field));
+    } else if (isNumericIndexType(type)) {
+        out.kind = IndexField::Kind::Number;
+        out.number = numberOf(table.value(row, field));
+    } else {
+        out.kind = IndexField::Kind::Text;
+        out.text = collationKey(table.text(row, field), collation);
     }
     return out;
 }
 
-int compareIndexValues(const Value& a, const Value& b, bool caseInsensitive)
+int compareIndexFields(const IndexField& a, const IndexField& b)
 {
-    if (a.isNull() || b.isNull()) {
-        return threeWay(!a.isNull(), !b.isNull());
+    if (a.kind != b.kind) {
+        return a.kind < b.kind ? -1 : 1;
     }
-    if (isNumeric(a) && isNumeric(b)) {
-        return threeWay(numberOf(a), numberOf(b));
+    switch (a.kind) {
+    case IndexField::Kind::Null:
+        return 0;
+    case IndexField::Kind::Number:
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    case IndexField::Kind::Text:
+        break;
     }
-    if (a.isText() && b.isText()) {
-        if (caseInsensitive) {
-            return threeWay(foldIndexText(a.toText()), foldIndexText(b.toText()));
-        }
-        return threeWay(a.toText(), b.toText());
-    }
-    if (a.isBool() && b.isBool()) {
-        return threeWay(a.toBool(), b.toBool());
-    }
-    if (a.isBytes() && b.isBytes()) {
-        return threeWay(a.toBytes(), b.toBytes());
-    }
-    // Values of different kinds do not meet in one field; order them by kind to stay total.
-    return threeWay(a.storage().index(), b.storage().index());
+    const int c = a.text.compare(b.text);
+    return (c > 0) - (c < 0);
 }
 
-std::vector<std::size_t> indexOrder(const ParadoxTable& table, const IndexDefinition& def)
+IndexComparator::IndexComparator(const ParadoxTable& table, const IndexDefinition& def)
+    : m_descending(def.descending)
 {
     const std::size_t fieldCount = table.fields().size();
     for (int f : def.fields) {
@@ -89,35 +113,40 @@ std::vector<std::size_t> indexOrder(const ParadoxTable& table, const IndexDefini
                                    + ", which the table does not have");
         }
     }
-    const std::size_t n = table.recordCount();
-    const int keyFields = table.header().isKeyed() ? table.header().keyFieldCount : 0;
-    // Decode (and fold) each key once rather than at every comparison.
-    std::vector<std::vector<Value>> keys(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        keys[r].reserve(def.fields.size());
+    const TextCollation collation = textCollation(table.header(), def.caseInsensitive);
+    m_keys.resize(table.recordCount());
+    for (std::size_t r = 0; r < m_keys.size(); ++r) {
+        m_keys[r].reserve(def.fields.size());
         for (int f : def.fields) {
-            Value v = table.value(r, static_cast<std::size_t>(f));
-            if (def.caseInsensitive && v.isText() && v.type() != FieldType::Bcd) {
-                v = Value(v.type(), foldIndexText(v.toText()));
-            }
-            keys[r].push_back(std::move(v));
-        }
-        // Ties go by the table's key, so the order does not hang on the file's record order.
-        for (int k = 0; k < keyFields; ++k) {
-            keys[r].push_back(table.value(r, static_cast<std::size_t>(k)));
+            m_keys[r].push_back(indexField(table, r, static_cast<std::size_t>(f), collation));
         }
     }
-    std::vector<std::size_t> rows(n);
-    std::iota(rows.begin(), rows.end(), std::size_t { 0 });
-    std::stable_sort(rows.begin(), rows.end(), [&](std::size_t x, std::size_t y) {
-        for (std::size_t i = 0; i < keys[x].size(); ++i) {
-            const int c = compareIndexValues(keys[x][i], keys[y][i], false);
-            if (c != 0) {
-                return (def.descending && i < def.fields.size()) ? c > 0 : c < 0;
-            }
+}
+
+int IndexComparator::compare(std::size_t a, std::size_t b) const
+{
+    const auto& x = m_keys[a];
+    const auto& y = m_keys[b];
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (const int c = compareIndexFields(x[i], y[i]); c != 0) {
+            return m_descending ? -c : c;
         }
-        return false;
-    });
+    }
+    return 0;
+}
+
+bool IndexComparator::operator()(std::size_t a, std::size_t b) const
+{
+    const int c = compare(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+std::vector<std::size_t> indexOrder(const ParadoxTable& table, const IndexDefinition& def)
+{
+    const IndexComparator less(table, def);
+    std::vector<std::size_t> rows(table.recordCount());
+    std::iota(rows.begin(), rows.end(), std::size_t { 0 });
+    std::sort(rows.begin(), rows.end(), less);
     return rows;
 }
 

@@ -1,6 +1,8 @@
 // CodePageDecoder: building the byte-to-UTF-8 tables with iconv and the lookup itself.
 #include "platform/paradox/read/CodePageDecoder.h"
 
+#include "platform/paradox/AsciiCase.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -58,21 +60,12 @@ std::unique_ptr<CodePageDecoder::Table> buildTable(const std::string& charset)
     return table;
 }
 
-std::string lower(std::string_view s)
-{
-    std::string r(s);
-    for (auto& c : r) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return r;
-}
-
 std::string charsetFor(std::uint16_t codePage, std::string_view sortOrderName)
 {
     if (codePage == 0) {
         // Some tables record no code page; their language driver's name tells it.
-        if (lower(sortOrderName).find("rom8") != std::string::npos
-            || lower(sortOrderName).find("roman") != std::string::npos) {
+        if (lowerAscii(sortOrderName).find("rom8") != std::string::npos
+            || lowerAscii(sortOrderName).find("roman") != std::string::npos) {
             return "HP-ROMAN8";
         }
         return "CP437";

@@ -1,17 +1,18 @@
 // TableWriter: encoding, key ordering, and the .DB/.MB/.PX files of one table.
 #include "platform/paradox/write/TableWriter.h"
-
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/collate/Collation.h"
+#include "platform/paradox/index/IndexTreeWriter.h"
 #include "platform/paradox/write/AtomicFile.h"
 #include "platform/paradox/write/DbFileWriter.h"
-#include "platform/paradox/cipher/Encryption.h"
-#include "platform/paradox/index/IndexTreeWriter.h"
 #include "platform/paradox/write/MemoWriter.h"
-#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/write/RecordEncoder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <numeric>
 
 namespace qel::paradox {
 
@@ -91,11 +92,35 @@ writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std
     }
     const bool keyed = spec.keyFieldCount > 0;
     if (keyed) {
-        // Field encodings sort bytewise in value order, so the key is the record's first bytes.
-        auto less = [keySize](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-            return std::memcmp(a.data(), b.data(), keySize) < 0;
-        };
-        std::stable_sort(encoded.begin(), encoded.end(), less);
+        // Field encodings sort bytewise in value order, and so does text in the ascii order; in
+        // a language order text keys go by the table's collation (a blank one first).
+        const bool language = isLanguageOrder(spec.sortOrder, spec.sortOrderName);
+        std::vector<std::string> sortKeys(encoded.size());
+        for (std::size_t r = 0; r < encoded.size(); ++r) {
+            std::size_t at = 0;
+            for (int i = 0; i < spec.keyFieldCount; ++i) {
+                const auto size = encoder.fields()[static_cast<std::size_t>(i)].storedSize;
+                const Value& v = records[r][static_cast<std::size_t>(i)];
+                if (language && defs[static_cast<std::size_t>(i)].type == FieldType::Alpha && v.isText()) {
+                    const bool blank = v.toText().empty();
+                    sortKeys[r] += blank ? '\0' : '\1';
+                    sortKeys[r] += blank ? std::string() : collationKey(v.toText(), { true, false });
+                } else {
+                    sortKeys[r].append(reinterpret_cast<const char*>(encoded[r].data() + at), size);
+                }
+                at += size;
+            }
+        }
+        std::vector<std::size_t> order(encoded.size());
+        std::iota(order.begin(), order.end(), std::size_t { 0 });
+        std::stable_sort(
+            order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sortKeys[a] < sortKeys[b]; });
+        std::vector<std::vector<std::uint8_t>> sorted;
+        sorted.reserve(encoded.size());
+        for (std::size_t r : order) {
+            sorted.push_back(std::move(encoded[r]));
+        }
+        encoded = std::move(sorted);
         for (std::size_t i = 1; i < encoded.size(); ++i) {
             if (std::memcmp(encoded[i - 1].data(), encoded[i].data(), keySize) == 0) {
                 throw ParadoxError(ReadError::Invalid, dbFile, "two records have the same key");

@@ -1,6 +1,7 @@
 // TableWriter: writes a whole Paradox 7 table: the .DB, its .MB when a memo value outgrows its
 // leader, and for a keyed table the primary index .PX. Keyed records are put into key order
-// here (numbers by value, text by the bytes of its encoded form, which is the "ascii" order);
+// here (numbers by value, text by the bytes of its encoded form in the "ascii" order and by the
+// table's collation, platform/paradox/collate, in a language order);
 // two records with the same key are refused. A password protects the table: its checksum goes
 // into the header, every data block and the whole .MB are encrypted.
 // Each file is written to a temporary file beside it and renamed into place.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QTimer>
 
 using namespace qel::app;
@@ -80,6 +81,8 @@ TEST(EntryTest, ExitEndsTheEventLoopAtOnce)
     EXPECT_TRUE(splashHidden);
     EXPECT_TRUE(qel::ui::Application.Terminated());
     EXPECT_EQ(qel::ui::Application.Title(), "QelDemo");
+    // Message boxes and windows without a font of their own take the program's font.
+    EXPECT_EQ(QFontInfo(QApplication::font()).family().toStdString(), "Liberation Sans");
     EXPECT_TRUE(app.messages().empty());
     EXPECT_EQ(MainForm, nullptr);
 }

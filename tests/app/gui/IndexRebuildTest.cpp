@@ -7,13 +7,19 @@
 #include "platform/data/TTable.h"
 #include "platform/paradox/share/SharingLock.h"
 #include "platform/ui/TLabel.h"
+#include "platform/ui/TPanel.h"
 #include "tests/app/support/AppHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QTest>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace qel::app;
 using namespace qel::app::testing;
@@ -114,6 +120,54 @@ TEST_F(IndexRebuildTest, ReadOnlyOldIndexFileStaysWithoutAMessage)
     EXPECT_TRUE(rebuild()) << ::testing::PrintToString(app.messageTexts());
     EXPECT_TRUE(fs::exists(old));
     EXPECT_TRUE(app.messages().empty());
+}
+
+// Records the two progress labels each time the progress panel is painted.
+class ProgressRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const std::pair<std::string, std::string> shown { IndexForm->FileNameLabel->Caption().toStdString(),
+                                                              IndexForm->IndexNameLabel->Caption().toStdString() };
+            if (steps.empty() || steps.back() != shown) {
+                steps.push_back(shown);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    std::vector<std::pair<std::string, std::string>> steps; // repeated repaints counted once
+};
+
+TEST_F(IndexRebuildTest, ProgressShowsEachMaskThenEachTableWithItsIndexLabels)
+{
+    createWindow(MainForm);
+    MainForm->DatabasePath = app.catalogueDir().string() + "/";
+    qel::data::Session().AddPassword(TestPassword);
+    createWindow(IndexForm);
+    IndexForm->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(IndexForm));
+    ProgressRecorder recorder;
+    IndexForm->IndexPanel->installEventFilter(&recorder);
+    ASSERT_TRUE(IndexForm->RebuildIndexes()) << ::testing::PrintToString(app.messageTexts());
+    IndexForm->IndexPanel->removeEventFilter(&recorder);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        { "*.px", "" },
+        { "*.val", "" },
+        { "*.x??", "" },
+        { "*.y??", "" },
+        { "supplier.db", "Primary" },
+        { "supplier.db", "Name" },
+        { "synon.db", "Primary" },
+        { "synon.db", "Material Link" },
+        { "matsupp.db", "Primary" },
+        { "matsupp.db", "Supplier Link" },
+        { "material.db", "Primary" },
+        { "material.db", "MaterialID" },
+        { "material.db", "Name" },
+    };
+    EXPECT_EQ(recorder.steps, expected);
 }
 
 class IndexRebuildWithoutSynonymsTest : public IndexRebuildTest

@@ -1,6 +1,5 @@
 // Tests of record navigation: the four buttons on each page, both ends, the move words and an
 // empty list.
-#include "app/PageStatements.h"
 #include "app/RecordNavigation.h"
 #include "app/TMainForm.h"
 #include "platform/data/TQuery.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/TBitBtn.h"
 #include "platform/ui/TEdit.h"
 #include "tests/app/support/AppHarness.h"
+#include "tests/app/support/PageStatementTexts.h"
 #include "tests/app/support/StartedAppTest.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST_F(NavigationTest, PerfumeButtonsStepThroughTheListAndStopAtTheEnds)
     f->NextButton->Click();
     EXPECT_EQ(list->RecNo(), 1);
     // The firm boxes follow each move.
-    EXPECT_EQ(f->qryBrand->SQL().Text(), brandStatement(list->Fields(0)->AsString()));
+    EXPECT_EQ(f->qryBrand->SQL().Text(), brandStatementFor(list->Fields(0)->AsString()));
     f->LastButton->Click();
     EXPECT_EQ(list->RecNo(), 6);
     f->NextButton->Click();
@@ -47,7 +47,7 @@ TEST_F(NavigationTest, FirstOnTheFirstRecordStillRunsTheAfterScroll)
     f->FirstButton->Click();
     EXPECT_EQ(f->qrySelect->RecNo(), 0);
     EXPECT_TRUE(f->qryBrand->Active());
-    EXPECT_EQ(f->qryBrand->SQL().Text(), brandStatement(f->qrySelect->Fields(0)->AsString()));
+    EXPECT_EQ(f->qryBrand->SQL().Text(), brandStatementFor(f->qrySelect->Fields(0)->AsString()));
 }
 
 TEST_F(NavigationTest, EachPageMovesOnlyItsOwnList)
@@ -61,7 +61,7 @@ TEST_F(NavigationTest, EachPageMovesOnlyItsOwnList)
     EXPECT_EQ(f->TableSupplierName->RecNo(), f->TableSupplierName->RecordCount() - 1);
     EXPECT_EQ(f->qrySelect->RecNo(), perfumeRow);
     EXPECT_EQ(f->qrySupLink->SQL().Text(),
-              supplierPerfumesStatement(f->TableSupplierName->FieldByName("ID")->AsString()));
+              supplierPerfumesStatementFor(f->TableSupplierName->FieldByName("ID")->AsString()));
     f->PriorButton->Click();
     EXPECT_EQ(f->TableSupplierName->RecNo(), f->TableSupplierName->RecordCount() - 2);
     f->FirstButton->Click();

@@ -1,6 +1,5 @@
 // Tests of the perfume page: the quick name filter, following the current perfume with the
 // perfume table and the brand and sales boxes.
-#include "app/PageStatements.h"
 #include "app/TMainForm.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/TEdit.h"
 #include "platform/ui/TLabel.h"
 #include "tests/app/support/AppHarness.h"
+#include "tests/app/support/PageStatementTexts.h"
 #include "tests/app/support/StartedAppTest.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +35,7 @@ struct FilterCase
 {
     const char* name;
     std::string typed;
+    std::string filter; // the filter text of the perfume list
     std::set<std::string> expected;
 };
 
@@ -56,7 +57,7 @@ TEST_P(QuickFilterPageTest, ListsTheNamesBeginningWithTheText)
 {
     const FilterCase& c = GetParam();
     f->SearchField->SetText(QString::fromUtf8(c.typed));
-    EXPECT_EQ(f->qrySelect->Filter(), quickFilterText(c.typed));
+    EXPECT_EQ(f->qrySelect->Filter(), c.filter);
     EXPECT_EQ(listedNames(), c.expected);
     // The list stands on its first passing record, and the count label is left alone.
     EXPECT_EQ(f->qrySelect->RecNo(), c.expected.empty() ? -1 : 0);
@@ -64,20 +65,24 @@ TEST_P(QuickFilterPageTest, ListsTheNamesBeginningWithTheText)
     EXPECT_TRUE(app.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts,
-                         QuickFilterPageTest,
-                         ::testing::Values(FilterCase { "blanksOnly", "   ", allNames },
-                                           FilterCase { "lowerCase", "amb", { "ambre nuit", "Ambre Nuit" } },
-                                           FilterCase { "upperCase", "AMBRE", { "ambre nuit", "Ambre Nuit" } },
-                                           FilterCase { "trimmedWithQuote", " l'heure ", { "L'Heure Verte" } },
-                                           FilterCase { "quoteAtEnd", "l'", { "L'Heure Verte" } },
-                                           FilterCase { "quoteAtStart", "'l", {} },
-                                           FilterCase { "onlyQuotes", "''", {} },
-                                           FilterCase { "innerBlank", "cuir f", { "Cuir Fum\xC3\xA9" } },
-                                           FilterCase { "prefixOnly", "nuit", {} },
-                                           FilterCase { "noMatch", "xyz", {} },
-                                           FilterCase { "longText", "z" + std::string(400, '\'') + "x", {} }),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts,
+    QuickFilterPageTest,
+    ::testing::Values(FilterCase { "blanksOnly", "   ", "", allNames },
+                      FilterCase { "lowerCase", "amb", "Name = 'amb*'", { "ambre nuit", "Ambre Nuit" } },
+                      FilterCase { "upperCase", "AMBRE", "Name = 'AMBRE*'", { "ambre nuit", "Ambre Nuit" } },
+                      FilterCase { "trimmedWithQuote", " l'heure ", "Name = 'l''heure*'", { "L'Heure Verte" } },
+                      FilterCase { "quoteAtEnd", "l'", "Name = 'l''*'", { "L'Heure Verte" } },
+                      FilterCase { "quoteAtStart", "'l", "Name = '''l*'", {} },
+                      FilterCase { "onlyQuotes", "''", "Name = '''''*'", {} },
+                      FilterCase { "innerBlank", "cuir f", "Name = 'cuir f*'", { "Cuir Fum\xC3\xA9" } },
+                      FilterCase { "prefixOnly", "nuit", "Name = 'nuit*'", {} },
+                      FilterCase { "noMatch", "xyz", "Name = 'xyz*'", {} },
+                      FilterCase { "longText",
+                                   "z" + std::string(400, '\'') + "x",
+                                   "Name = 'z" + std::string(800, '\'') + "x*'",
+                                   {} }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PerfumePageTest, EveryChangeReturnsToTheFirstPassingRecord)
 {
@@ -112,8 +117,8 @@ TEST_F(PerfumePageTest, CurrentPerfumeDrivesDetailsTableAndFirmBoxes)
     EXPECT_EQ(f->DBMatID->Text(), "1");
     EXPECT_EQ(f->DbMatCreator->Text(), "Ines Varo");
     EXPECT_EQ(f->TableMaterial->FieldByName("ID")->AsInteger(), 1);
-    EXPECT_EQ(f->qryBrand->SQL().Text(), brandStatement("1"));
-    EXPECT_EQ(f->qrySales->SQL().Text(), salesStatement("1"));
+    EXPECT_EQ(f->qryBrand->SQL().Text(), brandStatementFor("1"));
+    EXPECT_EQ(f->qrySales->SQL().Text(), salesStatementFor("1"));
     EXPECT_EQ(f->dbeBrndSupName->Text(), "Abc Maison");
     EXPECT_EQ(f->dbeBrndSupCity->Text(), "Lyon");
     // Two sales firms: the box shows one of them.
@@ -140,7 +145,7 @@ TEST_F(PerfumePageTest, NamesDifferingOnlyInCaseLandOnTheLowerId)
         EXPECT_EQ(f->TableMaterial->FieldByName("ID")->AsInteger(), 3) << name;
         // The firm boxes still follow the list's own row.
         const std::string id = f->qrySelect->Fields(0)->AsString();
-        EXPECT_EQ(f->qryBrand->SQL().Text(), brandStatement(id)) << name;
+        EXPECT_EQ(f->qryBrand->SQL().Text(), brandStatementFor(id)) << name;
     }
 }
 

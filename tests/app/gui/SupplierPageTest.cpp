@@ -1,7 +1,6 @@
 // Tests of the supplier page: the incremental name search, the rebuild of the supplier's
 // perfumes on every move, the perfumes grid set-up, the hide/show cycle of the perfume pane,
 // and an empty supplier table.
-#include "app/PageStatements.h"
 #include "app/TMainForm.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/TLabel.h"
 #include "platform/ui/TTabbedNotebook.h"
 #include "tests/app/support/AppHarness.h"
+#include "tests/app/support/PageStatementTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST_P(SupplierSearchTest, MovesToTheNearestName)
     f->EditSupplierName->SetText(GetParam().typed);
     EXPECT_EQ(current(), GetParam().expected);
     // The perfumes follow the supplier now current.
-    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatement(currentId()));
+    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatementFor(currentId()));
     EXPECT_EQ(f->DBEditName->Text().toStdString(), GetParam().expected);
 }
 
@@ -96,11 +96,11 @@ TEST_F(SupplierPageTest, EveryChangeRebuildsThePerfumes)
     f->EditSupplierName->SetText("abc");
     EXPECT_EQ(current(), "Abc Maison");
     EXPECT_TRUE(f->qrySupLink->Active());
-    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatement("11"));
+    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatementFor("11"));
     // Deleting the whole text goes back to the first firm.
     f->EditSupplierName->SetText("");
     EXPECT_EQ(current(), "Aaron Flacons");
-    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatement("14"));
+    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatementFor("14"));
 }
 
 TEST_F(SupplierPageTest, SearchDoesNothingWhileSyncIsOffButStillRebuilds)
@@ -113,7 +113,7 @@ TEST_F(SupplierPageTest, SearchDoesNothingWhileSyncIsOffButStillRebuilds)
     f->EditSupplierName->SetText("ab");
     f->SyncEnabled = true;
     EXPECT_EQ(current(), before);
-    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatement(currentId()));
+    EXPECT_EQ(f->qrySupLink->SQL().Text(), supplierPerfumesStatementFor(currentId()));
 }
 
 TEST_F(SupplierPageTest, OverlongSearchTextIsCutToTheNameField)

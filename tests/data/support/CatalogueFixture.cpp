@@ -1,7 +1,6 @@
 // CatalogueFixture: fixture catalogues written with the table writer.
 #include "tests/data/support/CatalogueFixture.h"
 
-#include "app/catalogue/CatalogueIndexes.h"
 #include "platform/paradox/AsciiCase.h"
 
 #include <QCryptographicHash>
@@ -51,11 +50,6 @@ CatalogueData smallCatalogue()
         { 3, 1, "Nuit d'Ambre", "NA" },
     };
     return d;
-}
-
-void addCatalogueIndexes(const fs::path& dir)
-{
-    catalogue::addCatalogueIndexes(dir);
 }
 
 const std::vector<std::string>& indexedCatalogueExtensions()

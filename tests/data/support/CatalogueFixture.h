@@ -10,6 +10,7 @@
 //   auto before = fingerprintFiles(dir.path(), {".db", ".mb"});
 #pragma once
 
+#include "app/catalogue/CatalogueIndexes.h"
 #include "tools/support/CatalogueWriter.h"
 
 #include <cstdint>
@@ -38,9 +39,9 @@ using tools::writeCatalogue;
 // kinds, and synonyms.
 CatalogueData smallCatalogue();
 
-// Adds the nine catalogue indexes (app/catalogue/CatalogueIndexes) in build order through
-// TTable::AddIndex over the directory (the session must hold the password).
-void addCatalogueIndexes(const std::filesystem::path& dir);
+// Adds the nine catalogue indexes in build order through TTable::AddIndex over a directory
+// (the session must hold the password): the program's own list.
+using catalogue::addCatalogueIndexes;
 
 // The extensions of every file that writeCatalogue and addCatalogueIndexes leave: tables, memos,
 // primary indexes and the two group indexes with their trees.

@@ -339,17 +339,19 @@ int main(int argc, char** argv)
             t.SetTableName("MatSupp.Db");
             t.AddIndex("supplierlink", "SupplierID;MaterialID", { TIndexOption::ixCaseInsensitive });
         }
+        // Past 200,000 perfumes the copies would fill the disk: one run, on the catalogue itself.
+        const int indexRuns = perfumes > 200000 ? 1 : runs;
         std::vector<double> addIndex;
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run < indexRuns; ++run) {
             const fs::path copy = temp.path() / ("index-" + std::to_string(run));
             fs::create_directories(copy);
             for (const char* file : { "MATERIAL.DB", "MATERIAL.MB", "MATERIAL.PX" }) {
-                if (fs::exists(dir / file)) {
+                if (run + 1 < indexRuns && fs::exists(dir / file)) {
                     fs::copy_file(dir / file, copy / file);
                 }
             }
             TTable t;
-            t.SetDatabaseName((run + 1 < runs ? copy : dir).string());
+            t.SetDatabaseName((run + 1 < indexRuns ? copy : dir).string());
             t.SetTableName("Material.Db");
             addIndex.push_back(
                 timeMs([&] { t.AddIndex("nameorder", "Name;ID", { TIndexOption::ixCaseInsensitive }); }));
@@ -372,7 +374,10 @@ int main(int argc, char** argv)
         }
         const double peakRatio = f.median("peakBytes") / static_cast<double>(diskBytes);
         std::printf("\nours, median of %d runs, each in a fresh process (ms)\n", runs);
-        std::printf("  AddIndex nameorder                     %8.1f\n", median(addIndex));
+        std::printf("  AddIndex nameorder                     %8.1f  (%d run%s)\n",
+                    median(addIndex),
+                    indexRuns,
+                    indexRuns > 1 ? "s" : "");
         std::printf("  open five tables                       %8.1f\n", f.median("tables"));
         std::printf(
             "  all-records statement (first list)     %8.1f  (%.0f rows)\n", f.median("list"), f.median("rows"));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QMessageBox>
 #include <QTextStream>
 #include <QWidget>
 
@@ -37,6 +38,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                write(QStringLiteral("box ") + box->windowTitle() + QStringLiteral(" | ")
+                      + box->text().replace('\n', QStringLiteral("\\n")));
+            }
+        }
         if (event->type() == QEvent::Resize && MainForm && watched == MainForm) {
             // After the window has handled the resize, and with it its layout.
             QMetaObject::invokeMethod(

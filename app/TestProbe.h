@@ -5,6 +5,7 @@
 //   size WIDTH HEIGHT                   the main window's outer size changed and its
 //   bounds NAME LEFT TOP WIDTH HEIGHT   proportional layout ran: then one line per registered
 //   end                                 control, and "end"
+//   box CAPTION | TEXT                  a message box showed (line breaks written as \n)
 // NAME is the control's component name (for a notebook's tab row, the notebook's). Nothing
 // else of the program changes when the probe is on.
 // Usage: installTestProbe();   // in main(), once the QApplication exists

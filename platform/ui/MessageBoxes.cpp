@@ -1,6 +1,7 @@
 // MessageBoxes: modal boxes with one OK button, and the test hook.
 #include "platform/ui/MessageBoxes.h"
 
+#include "platform/ui/TApplication.h"
 #include "platform/ui/TModalResult.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ QString MessageBoxes::captionOf(TMsgDlgType type)
     case TMsgDlgType::mtCustom:
         break;
     }
-    return QApplication::applicationDisplayName();
+    return Application.Title();
 }
 
 QString MessageBoxes::displayText(const QString& text)

@@ -29,10 +29,9 @@ QFont TApplication::defaultFont()
 
 void TApplication::SetTitle(const QString& title)
 {
+    // Kept here, not as Qt's application display name: Qt would append that to every window's
+    // caption ("QEL — QelDemo"), and a caption is the form's own text alone.
     m_title = title;
-    if (QCoreApplication::instance()) {
-        QGuiApplication::setApplicationDisplayName(title);
-    }
 }
 
 void TApplication::Run()

@@ -31,7 +31,7 @@ public:
     static QFont defaultFont();
 
     const QString& Title() const { return m_title; }
-    // Also the QApplication display name.
+    // The caption of the default error box. Window captions do not carry it.
     void SetTitle(const QString& title);
     const QString& HelpFile() const { return m_helpFile; }
     void SetHelpFile(const QString& path) { m_helpFile = path; }

@@ -11,11 +11,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 namespace qel::ui {
 
@@ -33,11 +36,18 @@ public:
     }
     QRect alignArea() const override { return rect(); }
 
+    int paints = 0;
+
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
         realign();
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        QWidget::paintEvent(event);
     }
 };
 
@@ -336,8 +346,29 @@ void TForm::Close()
 
 void TForm::Update()
 {
+    // The window system maps and exposes a window some time after it is shown; painting before
+    // that reaches no screen. Window-system events are let in until it is exposed and painted.
+    QDeadlineTimer deadline(PaintWaitMs);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (isVisible() && !(windowHandle() && windowHandle()->isExposed() && paintCount() > 0)
+           && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     repaint();
+    // Hands what was painted to the window system now.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int TForm::paintCount() const
+{
+    return m_paintCount + static_cast<const ClientArea*>(m_client)->paints;
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    ++m_paintCount;
+    QWidget::paintEvent(event);
 }
 
 void TForm::Repaint()
@@ -449,6 +480,10 @@ void TForm::resizeEvent(QResizeEvent* event)
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        m_paintCount = 0;
+        static_cast<ClientArea*>(m_client)->paints = 0;
+    }
     if (!event->spontaneous()) {
         TApplication::guard(OnShow, this);
     }

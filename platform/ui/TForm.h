@@ -106,8 +106,13 @@ public:
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int result);
     void Close();
-    // Paints the window at once (before the event loop runs).
+    // Paints the window at once, also before the event loop runs: a window just shown waits
+    // (at most PaintWaitMs) until the window system has exposed it and it has had its first
+    // paint, so that it is on the screen, painted, when the caller goes on.
     void Update();
+    static constexpr int PaintWaitMs = 3000;
+    // How many paints the window and its client area have had since it was last shown.
+    int paintCount() const;
     void Repaint();
     // The control that gets the focus each time the form is shown (nullptr: the first in the
     // tab order).
@@ -241,6 +246,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     static qel::data::TDataSet* asDataSet(QObject* sender);
@@ -271,6 +277,7 @@ private:
     bool m_placed = false;
     bool m_created = false;
     int m_modalResult = 0;
+    int m_paintCount = 0;
     QEventLoop* m_loop = nullptr;
     QSize m_pendingMinimum;
     bool m_unbound = false;

@@ -122,7 +122,7 @@ TEST_F(AddIndexTest, APrimaryIndexOverDuplicateKeysIsRefused)
     // its first two fields, as a damaged catalogue might be.
     using qel::paradox::FieldType;
     using qel::paradox::Value;
-    qel::paradox::TableSpec spec = qel::catalogue::catalogueTableSpec("matsupp.db");
+    qel::paradox::TableSpec spec = qel::catalogue::catalogueTableLayout("matsupp.db");
     spec.keyFieldCount = 0;
     spec.password = "amber5";
     auto row = [](int m, int s, const char* t) {

@@ -7,6 +7,7 @@
 // after "Zinc", and keyed such tables' records by bytes.
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/index/IndexFileEntries.h"
 #include "platform/paradox/read/ParadoxTable.h"
@@ -130,7 +131,10 @@ TEST_P(IndexFileOrder, EveryWrittenFileListsTheInMemoryOrder)
     for (const auto& def : defs) {
         SCOPED_TRACE(def.name + " in " + def.file.filename().string());
         names.insert(def.name);
-        EXPECT_EQ(paradox::ParadoxTable::readHeader(def.file).sortOrder, c.sortOrder);
+        const paradox::TableHeader stamp = paradox::ParadoxTable::readHeader(def.file);
+        EXPECT_EQ(stamp.sortOrder, c.sortOrder);
+        EXPECT_EQ(paradox::isLanguageOrder(stamp), paradox::isLanguageOrder(c.sortOrder, c.name))
+            << "the file's stamp names the order its entries are in";
         const data::IndexOrder order(t, def);
         const std::vector<std::size_t> inMemory(order.rows().begin(), order.rows().end());
         EXPECT_EQ(paradox::indexFileRows(def.file, *t), inMemory);
@@ -182,7 +186,9 @@ TEST_P(IndexFileOrder, TextKeyedTableListsItsKeyOrder)
 INSTANTIATE_TEST_SUITE_P(SortOrders,
                          IndexFileOrder,
                          ::testing::Values(SortOrderCase { "ascii", 0x00, "ascii" },
-                                           SortOrderCase { "international", 0x62, "ANSIINTL" }),
+                                           SortOrderCase { "international", 0x62, "ANSIINTL" },
+                                           // An old header names no order; its byte decides.
+                                           SortOrderCase { "unnamedLanguageOrder", 0xB7, "" }),
                          [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -561,11 +561,11 @@ TEST(SqlTableProvider, NamesWithQuotesAndSqlTextStayOneName)
     using qel::paradox::FieldType;
     using qel::paradox::Value;
     TempDir dir;
-    qel::paradox::TableSpec spec;
-    spec.fields = { { "say \"hi\"", FieldType::Alpha, 10 }, { "n; DROP TABLE x", FieldType::Long, 4 } };
+    qel::paradox::TableSpec layout;
+    layout.fields = { { "say \"hi\"", FieldType::Alpha, 10 }, { "n; DROP TABLE x", FieldType::Long, 4 } };
     qel::paradox::writeTable(
         dir.path() / "t.db",
-        spec,
+        layout,
         { { Value(FieldType::Alpha, std::string("one")), Value(FieldType::Long, std::int64_t { 1 }) },
           { Value(FieldType::Alpha, std::string("two")), Value(FieldType::Long, std::int64_t { 2 }) } });
     std::vector<std::string> asked;

@@ -53,10 +53,10 @@ Value memo(const std::string& s)
 // The four tables in the shape of the shipped catalogue, without their primary index files.
 TableSpec catalogueTable(const char* fileName)
 {
-    TableSpec spec = qel::catalogue::catalogueTableSpec(fileName);
-    spec.password = Password;
-    spec.writePrimaryIndex = false;
-    return spec;
+    TableSpec layout = qel::catalogue::catalogueTableLayout(fileName);
+    layout.password = Password;
+    layout.writePrimaryIndex = false;
+    return layout;
 }
 
 void writeCatalogue(const fs::path& dir)

@@ -45,7 +45,9 @@ protected:
 TEST_F(Boxes, ThrowingHandlerShowsTheDefaultErrorBoxAndTheProgramGoesOn)
 {
     Application.SetTitle("QelDemo");
-    EXPECT_EQ(QApplication::applicationDisplayName(), "QelDemo");
+    EXPECT_EQ(Application.Title(), "QelDemo");
+    // No display name of Qt's own, which the platform would append to every window's caption.
+    EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
     ProbeForm form(uitest::writeLayout(dir, "f.json", R"({"Class": "TProbeForm", "Name": "F",
       "Menu": "Menu", "Components": [
         {"Class": "TBitBtn", "Name": "Bad", "Left": 0, "Top": 0, "Width": 80, "Height": 25, "OnClick": "FailingClick"},

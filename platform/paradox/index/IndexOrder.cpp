@@ -147,7 +147,7 @@ std::vector<std::size_t> indexOrder(const ParadoxTable& table, const IndexDefini
     const IndexComparator less(table, def);
     std::vector<std::size_t> rows(table.recordCount());
     std::iota(rows.begin(), rows.end(), std::size_t { 0 });
-    // By reference: std::sort passes its comparator on by value, which would copy every key.
+    // By reference: the sort copies its comparator, and this one holds every record's key.
     std::sort(rows.begin(), rows.end(), std::cref(less));
     return rows;
 }

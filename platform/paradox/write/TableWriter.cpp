@@ -1,12 +1,13 @@
 // TableWriter: encoding, key ordering, and the .DB/.MB/.PX files of one table.
 #include "platform/paradox/write/TableWriter.h"
-#include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/collate/Collation.h"
-#include "platform/paradox/index/IndexTreeWriter.h"
+
 #include "platform/paradox/write/AtomicFile.h"
 #include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/index/IndexTreeWriter.h"
 #include "platform/paradox/write/MemoWriter.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/write/RecordEncoder.h"
 
 #include <algorithm>

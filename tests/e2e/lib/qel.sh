@@ -39,6 +39,26 @@ qel_make_catalogue() {
     fi
 }
 
+# qel_long_literature LINES: a literature text of LINES lines ("Review N of the house
+# archive, ..."), escaped as a sample source's cell, for a sheet of many pages.
+qel_long_literature() {
+    local i text=""
+    for i in $(seq 1 "$1"); do
+        text+="Review $i of the house archive, Paris $((1900 + i % 100)), p. $i.\\n"
+    done
+    printf '%s' "$text"
+}
+
+# qel_open_perfume_preview MAIN TIMEOUT: in the main window MAIN, Report > "Print perfume" (Alt+R,
+# then P); prints the id of the "Print Preview" window once it shows, or fails the test.
+qel_open_perfume_preview() {
+    e2e_activate "$1"
+    e2e_key alt+r
+    sleep 0.4
+    e2e_key p
+    e2e_wait_window "Print Preview" "$2"
+}
+
 # qel_write_configuration PROGRAM_DIR CATALOGUE_DIR: the configuration file beside the program.
 qel_write_configuration() {
     printf '[Database]\r\nPath=%s/\r\n' "$2" >"$1/qeldemo.INI"
@@ -71,4 +91,42 @@ qel_main_window() {
     done
     e2e_fail "the main window did not show within ${timeout}s (windows: $(e2e_window_titles | tr '\n' ';'))"
     return 1
+}
+
+# qel_windows_titled TITLE: the shown windows titled TITLE other than the main window.
+qel_windows_titled() {
+    local id
+    for id in $(e2e_find_window "$1"); do
+        qel_is_main_window "$id" || printf '%s\n' "$id"
+    done
+}
+
+# qel_painted FILE: true when a screenshot holds a painted window: more than a handful of
+# colours (a window mapped but never painted shows one).
+qel_painted() { [ "$(e2e_colour_count "$1")" -gt 8 ]; }
+
+# qel_probe_focus PROBE_FILE: the control that has the focus, as the probe last wrote it.
+qel_probe_focus() { grep '^focus ' "$1" 2>/dev/null | tail -1 | cut -d' ' -f2; }
+
+# qel_probe_focus_count PROBE_FILE: how many focus lines the probe has written.
+qel_probe_focus_count() { grep -c '^focus ' "$1" 2>/dev/null || true; }
+
+# qel_press_and_wait_focus PROBE_FILE KEY: presses KEY and prints the control that has the focus
+# afterwards, once the probe has written the move (empty when the focus did not move in time).
+qel_press_and_wait_focus() {
+    local probe=$1 key=$2 before
+    before=$(qel_probe_focus_count "$probe")
+    e2e_key "$key"
+    if e2e_wait_for "$(qel_timeout 5)" _qel_focus_moved "$probe" "$before"; then
+        qel_probe_focus "$probe"
+    fi
+}
+_qel_focus_moved() { [ "$(qel_probe_focus_count "$1")" -gt "$2" ]; }
+
+# qel_probe_layout PROBE_FILE: the last layout the probe wrote: "size W H" then "NAME L T W H".
+qel_probe_layout() {
+    awk '/^size / { n = 0; delete lines; size = $2 " " $3; next }
+         /^bounds / { lines[n++] = $2 " " $3 " " $4 " " $5 " " $6 }
+         /^end/ { last = "size " size; for (i = 0; i < n; i++) last = last "\n" lines[i] }
+         END { print last }' "$1"
 }

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace qel::paradox {
 
@@ -158,10 +160,19 @@ std::vector<std::size_t> secondaryRows(const fs::path& x, const TableHeader& h, 
         at += h.fields[static_cast<std::size_t>(i)].storedSize;
     }
     const std::size_t len = keyLength(t);
-    std::map<std::vector<std::uint8_t>, std::size_t> rowOfKey;
-    for (std::size_t r = 0; r < table.recordCount(); ++r) {
+    // The table's rows by their key bytes, in one flat array: the records usually lie in that
+    // order already, and each entry then finds its record by a binary search.
+    auto keyOf = [&](std::size_t r) {
         const auto rec = table.record(r);
-        rowOfKey.emplace(std::vector<std::uint8_t>(rec.begin(), rec.begin() + static_cast<std::ptrdiff_t>(len)), r);
+        return std::string_view(reinterpret_cast<const char*>(rec.data()), len);
+    };
+    std::vector<std::pair<std::string_view, std::size_t>> rowOfKey(table.recordCount());
+    for (std::size_t r = 0; r < rowOfKey.size(); ++r) {
+        rowOfKey[r] = { keyOf(r), r };
+    }
+    auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(rowOfKey.begin(), rowOfKey.end(), byKey)) {
+        std::sort(rowOfKey.begin(), rowOfKey.end(), byKey);
     }
     std::vector<std::size_t> rows;
     rows.reserve(chain.recordCount());
@@ -170,10 +181,10 @@ std::vector<std::size_t> secondaryRows(const fs::path& x, const TableHeader& h, 
         if (at + len > rec.size()) {
             corrupt(x, "an entry is shorter than its fields");
         }
-        const std::vector<std::uint8_t> key(rec.begin() + static_cast<std::ptrdiff_t>(at),
-                                            rec.begin() + static_cast<std::ptrdiff_t>(at + len));
-        const auto it = rowOfKey.find(key);
-        if (it == rowOfKey.end()) {
+        const std::string_view key(reinterpret_cast<const char*>(rec.data() + at), len);
+        const auto it = std::lower_bound(
+            rowOfKey.begin(), rowOfKey.end(), key, [](const auto& e, std::string_view k) { return e.first < k; });
+        if (it == rowOfKey.end() || it->first != key) {
             corrupt(x, "entry " + std::to_string(i + 1) + " names a key the table does not hold");
         }
         rows.push_back(it->second);

@@ -1,6 +1,7 @@
 // report_bench: how quickly the printed sheets come up and go out, on a large catalogue.
 // Writes a synthetic catalogue (100,000 perfumes by default: firm 1 holds at least 5,000 links)
-// with its indexes into a temporary folder and loads the two report forms on it (offscreen).
+// with its indexes into a temporary folder, connects the catalogue database "QEL" to it as the
+// program does and loads the two report forms (offscreen).
 // For the supplier sheet of firm 1 and the perfume sheet of the perfume with the longest
 // literature it times, over REPETITIONS runs each (median and spread):
 //   (a) from the request (tables opened, range set) to the preview's first page painted;
@@ -11,6 +12,7 @@
 // one GUI thread. Goals: (a) under 150 ms; (b) + (c) at most half the peer's time.
 // Usage: report_bench [PERFUMES] [REPETITIONS]
 #include "app/catalogue/CatalogueIndexes.h"
+#include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
 #include "platform/report/ReportRenderer.h"
@@ -235,17 +237,14 @@ int main(int argc, char** argv)
                     longest->id,
                     longest->literature.size());
 
+        // The catalogue's connection "QEL", as the program keeps it connected while it runs.
+        data::TDatabase qel;
+        qel.SetDatabaseName("QEL");
+        qel.SetDriverName("STANDARD");
+        qel.Params() = { "Path=" + dir.string() + "/" };
+        qel.SetConnected(true);
         reports::TPrintMaterial material;
         reports::TPrintSupplier supplier;
-        for (data::TTable* t : { material.TableMaterial,
-                                 material.TableMaterial2,
-                                 material.TableMatSales,
-                                 material.TableSales,
-                                 supplier.TableSupplier,
-                                 supplier.TableLink,
-                                 supplier.TableMaterial }) {
-            t->SetDatabaseName(dir.string());
-        }
         runSheet({ "supplier sheet of the busiest firm",
                    supplier.Report,
                    { supplier.TableMaterial, supplier.TableLink, supplier.TableSupplier },

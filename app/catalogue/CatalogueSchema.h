@@ -23,6 +23,6 @@ const std::vector<std::string>& catalogueTableNames();
 
 // The definition of one table by its file name, without regard to case; no password, and the
 // table name in the header is fileName as given. Throws std::invalid_argument for another name.
-paradox::TableSpec catalogueTableLayout(std::string_view fileName);
+paradox::TableLayout catalogueTableLayout(std::string_view fileName);
 
 } // namespace qel::catalogue

@@ -2,6 +2,7 @@
 #include "platform/data/LocalSqlResult.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/ParadoxVirtualTable.h"
 
 #include <sqlite3.h>
 
@@ -25,7 +26,8 @@ LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& la
             break;
         }
         if (rc != SQLITE_ROW) {
-            throw EDatabaseError(std::string(sqlite3_errmsg(sqlite3_db_handle(stmt))) + " in statement: " + label);
+            throw EDatabaseError(takeModuleFailure().value_or(DbErrorKind::Sql),
+                                 std::string(sqlite3_errmsg(sqlite3_db_handle(stmt))) + " in statement: " + label);
         }
         for (int c = 0; c < n; ++c) {
             LocalSqlColumn& col = r.m_columns[static_cast<std::size_t>(c)];

@@ -2,6 +2,7 @@
 // SQLite's base first; their C++ state lives behind one pointer so that they stay plain structs.
 #include "platform/data/ParadoxVirtualTable.h"
 
+#include "platform/data/EngineErrors.h"
 #include "platform/data/ParadoxVirtualTableData.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
@@ -12,8 +13,10 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace qel::data {
 
@@ -49,12 +52,27 @@ struct PdxCursor
 static_assert(std::is_standard_layout_v<PdxVtab>);
 static_assert(std::is_standard_layout_v<PdxCursor>);
 
+// The kind of the last failure an x-method reported on this thread (see takeModuleFailure).
+thread_local std::optional<DbErrorKind> t_failure;
+
+void noteFailure(const std::exception& e)
+{
+    t_failure = kindOf(e, DbErrorKind::Sql);
+}
+
 // Moves an error message into the table's zErrMsg, as SQLite expects.
 int fail(sqlite3_vtab* vtab, const char* message)
 {
     sqlite3_free(vtab->zErrMsg);
     vtab->zErrMsg = sqlite3_mprintf("%s", message);
     return SQLITE_ERROR;
+}
+
+// The same for a caught exception, whose kind the statement's caller gets.
+int fail(sqlite3_vtab* vtab, const std::exception& e)
+{
+    noteFailure(e);
+    return fail(vtab, e.what());
 }
 
 // Connects a virtual table: the table name is the name the statement gave it (argv[2]).
@@ -79,6 +97,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
         *out = &vtab->base;
         return SQLITE_OK;
     } catch (const std::exception& e) {
+        noteFailure(e);
         *err = sqlite3_mprintf("%s", e.what());
         return SQLITE_ERROR;
     }
@@ -130,7 +149,7 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
         info->estimatedRows = estimate;
         return SQLITE_OK;
     } catch (const std::exception& e) {
-        return fail(base, e.what());
+        return fail(base, e);
     }
 }
 
@@ -145,7 +164,7 @@ int xOpen(sqlite3_vtab* base, sqlite3_vtab_cursor** out)
         cursor->state = new CursorState;
     } catch (const std::exception& e) {
         sqlite3_free(cursor);
-        return fail(base, e.what());
+        return fail(base, e);
     }
     *out = &cursor->base;
     return SQLITE_OK;
@@ -211,7 +230,7 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         }
         return SQLITE_OK;
     } catch (const std::exception& e) {
-        return fail(base->pVtab, e.what());
+        return fail(base->pVtab, e);
     }
 }
 
@@ -278,6 +297,7 @@ int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
         }
         return SQLITE_OK;
     } catch (const std::exception& e) {
+        noteFailure(e);
         sqlite3_result_error(ctx, e.what(), -1);
         return SQLITE_ERROR;
     }
@@ -322,6 +342,11 @@ int registerParadoxModule(sqlite3* db, const ParadoxTableResolver* resolver)
 {
     return sqlite3_create_module_v2(
         db, "paradox", &paradoxModule, const_cast<ParadoxTableResolver*>(resolver), nullptr);
+}
+
+std::optional<DbErrorKind> takeModuleFailure()
+{
+    return std::exchange(t_failure, std::nullopt);
 }
 
 } // namespace qel::data

@@ -65,12 +65,12 @@ const char* const Names[] = {
 
 fs::path writeNames(const fs::path& dir, std::uint8_t sortOrder, const std::string& sortOrderName)
 {
-    paradox::TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 20 }, { "Kind", FieldType::Alpha, 3 } };
-    spec.keyFieldCount = 1;
-    spec.sortOrder = sortOrder;
-    spec.sortOrderName = sortOrderName;
-    spec.blockSize = 2048; // several blocks, so that the trees have several leaves
+    paradox::TableLayout layout;
+    layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 20 }, { "Kind", FieldType::Alpha, 3 } };
+    layout.keyFieldCount = 1;
+    layout.sortOrder = sortOrder;
+    layout.sortOrderName = sortOrderName;
+    layout.blockSize = 2048; // several blocks, so that the trees have several leaves
     std::vector<std::vector<Value>> records;
     const std::size_t n = std::size(Names);
     for (std::int64_t id = 1; id <= 400; ++id) {
@@ -81,7 +81,7 @@ fs::path writeNames(const fs::path& dir, std::uint8_t sortOrder, const std::stri
                             Value(FieldType::Alpha, std::string(kind)) });
     }
     const fs::path db = dir / "NAMES.DB";
-    paradox::writeTable(db, spec, records);
+    paradox::writeTable(db, layout, records);
     return db;
 }
 
@@ -148,12 +148,12 @@ TEST_P(IndexFileOrder, TextKeyedTableListsItsKeyOrder)
 {
     const SortOrderCase& c = GetParam();
     data::testing::TempDir dir;
-    paradox::TableSpec spec;
-    spec.fields = { { "Name", FieldType::Alpha, 20 }, { "ID", FieldType::Long, 4 } };
-    spec.keyFieldCount = 1;
-    spec.sortOrder = c.sortOrder;
-    spec.sortOrderName = c.name;
-    spec.blockSize = 2048;
+    paradox::TableLayout layout;
+    layout.fields = { { "Name", FieldType::Alpha, 20 }, { "ID", FieldType::Long, 4 } };
+    layout.keyFieldCount = 1;
+    layout.sortOrder = c.sortOrder;
+    layout.sortOrderName = c.name;
+    layout.blockSize = 2048;
     std::vector<std::vector<Value>> records;
     for (std::int64_t round = 0; round < 4; ++round) { // enough records for several blocks
         for (const char* name : Names) {
@@ -170,7 +170,7 @@ TEST_P(IndexFileOrder, TextKeyedTableListsItsKeyOrder)
         }
     }
     const fs::path db = dir.path() / "KEYED.DB";
-    paradox::writeTable(db, spec, records);
+    paradox::writeTable(db, layout, records);
     const auto t = paradox::ParadoxTable::open(db, "");
     const auto defs = paradox::readIndexDefinitions(db, t->header());
     ASSERT_EQ(defs.size(), 1u);

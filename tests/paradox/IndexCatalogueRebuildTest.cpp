@@ -51,9 +51,9 @@ Value memo(const std::string& s)
 }
 
 // The four tables in the shape of the shipped catalogue, without their primary index files.
-TableSpec catalogueTable(const char* fileName)
+TableLayout catalogueTable(const char* fileName)
 {
-    TableSpec layout = qel::catalogue::catalogueTableLayout(fileName);
+    TableLayout layout = qel::catalogue::catalogueTableLayout(fileName);
     layout.password = Password;
     layout.writePrimaryIndex = false;
     return layout;

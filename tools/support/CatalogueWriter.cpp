@@ -7,7 +7,7 @@
 namespace qel::tools {
 
 using qel::paradox::FieldType;
-using qel::paradox::TableSpec;
+using qel::paradox::TableLayout;
 using qel::paradox::Value;
 
 namespace {
@@ -41,7 +41,7 @@ writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data
     std::vector<qel::paradox::WrittenTable> written;
     auto write = [&](const std::string& name, const std::vector<std::vector<Value>>& records) {
         const std::string fileName = files.lowerCaseNames ? qel::paradox::lowerAscii(name) : name;
-        TableSpec layout = catalogue::catalogueTableLayout(fileName);
+        TableLayout layout = catalogue::catalogueTableLayout(fileName);
         layout.password = files.password;
         if (files.asciiOrder) {
             layout.sortOrder = 0;

@@ -134,7 +134,7 @@ void writePrimary(const fs::path& dbFile, const ParadoxTable& table, const fs::p
                            b.number,
                            b.recordCount });
     }
-    IndexTreeSpec layout;
+    IndexTreeLayout layout;
     layout.fileType = FileType::PrimaryIndex;
     layout.tableName = px.filename().string();
     layout.keyFields = descriptors(h.fields, static_cast<std::size_t>(h.keyFieldCount));
@@ -185,7 +185,7 @@ void writeSecondary(const fs::path& dbFile,
     const int m = int(def.fields.size());
     const int k = h.keyFieldCount;
 
-    DbFileSpec layout;
+    DbFileLayout layout;
     layout.fileType = group ? FileType::GroupIndex : FileType::SecondaryIndex;
     layout.tableName = xFile.filename().string();
     for (int f : def.fields) {
@@ -251,7 +251,7 @@ void writeSecondary(const fs::path& dbFile,
               b.blockNumber,
               static_cast<std::uint32_t>(b.recordCount) });
     }
-    IndexTreeSpec tree;
+    IndexTreeLayout tree;
     tree.fileType = group ? FileType::GroupIndexTree : FileType::SecondaryIndexTree;
     tree.tableName = yFile.filename().string();
     tree.keyFields = descriptors(layout.fields, static_cast<std::size_t>(m + k));

@@ -204,7 +204,11 @@ LocalSqlResult LocalSql::query(const std::string& statement)
         registerTable(missing);
         held.push_back(m_tables[paradox::lowerAscii(missing)]->lock());
     }
-    return LocalSqlResult::collect(stmt.get(), statement);
+    LocalSqlResult::Sources sources;
+    for (const auto& [key, data] : m_tables) {
+        sources.push_back(data);
+    }
+    return LocalSqlResult::collect(stmt.get(), statement, std::move(sources));
 }
 
 } // namespace qel::data

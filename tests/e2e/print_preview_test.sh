@@ -37,7 +37,7 @@ qel_write_configuration "$prog" "$prog/cat"
 qel_start "$prog"
 
 # Qt shows the application's name after every window's own title.
-titled() { printf '%s \u2014 QelDemo' "$1"; }
+titled() { printf '%s' "$1"; } # a caption is the window's own text alone
 main=$(qel_main_window "$(qel_timeout 30)") || e2e_abort "no main window"
 e2e_activate "$main"
 e2e_key alt+r

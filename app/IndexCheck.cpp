@@ -1,7 +1,7 @@
 // IndexCheck: existence tests of "material.db" and "material.xg1".
 #include "app/IndexCheck.h"
 
-#include "platform/paradox/FileLookup.h"
+#include "platform/data/FileNames.h"
 
 #include <filesystem>
 #include <system_error>
@@ -10,7 +10,7 @@ namespace qel::app {
 
 bool catalogueFileExists(const std::string& fileName)
 {
-    const auto found = paradox::findFileNoCase(std::filesystem::path(fileName));
+    const auto found = data::findFileNoCase(std::filesystem::path(fileName));
     std::error_code ec;
     return found && std::filesystem::is_regular_file(*found, ec);
 }

@@ -1,7 +1,7 @@
 // ProfileFile: line-by-line scan of a profile file for one section and key.
 #include "app/ProfileFile.h"
 
-#include "platform/paradox/AsciiCase.h"
+#include "platform/data/FileNames.h"
 
 #include <QFile>
 
@@ -81,7 +81,7 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
                 = trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
             if (where == Where::Inside) {
                 where = Where::After; // only the first section of that name is read
-            } else if (paradox::equalsNoCase(name, wantedSection)) {
+            } else if (data::equalsNoCase(name, wantedSection)) {
                 where = Where::Inside;
             }
             continue;
@@ -93,7 +93,7 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
         if (equals == std::string_view::npos) {
             continue;
         }
-        if (paradox::equalsNoCase(trimmed(line.substr(0, equals)), wantedKey)) {
+        if (data::equalsNoCase(trimmed(line.substr(0, equals)), wantedKey)) {
             return std::string(unquoted(trimmed(line.substr(equals + 1))));
         }
     }

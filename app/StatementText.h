@@ -1,7 +1,7 @@
 // StatementText: small text routines used wherever a user's text goes into a statement or a
 // filter expression: doubling of single quotes, the trim of codes 0 to 32 and the integer test.
-// Case conversion of the ASCII letters is platform/paradox/AsciiCase's.
-// Usage: std::string pattern = doubledQuotes(paradox::upperAscii(typed));
+// Case conversion of the ASCII letters is the data layer's (platform/data/FileNames.h).
+// Usage: std::string pattern = doubledQuotes(data::upperAscii(typed));
 #pragma once
 
 #include <string>

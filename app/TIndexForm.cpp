@@ -4,12 +4,9 @@
 #include "app/TMainForm.h"
 #include "app/catalogue/CatalogueIndexes.h"
 #include "app/catalogue/CatalogueSchema.h"
-#include "platform/data/TSession.h"
+#include "platform/data/FileNames.h"
 #include "platform/data/TTable.h"
-#include "platform/paradox/AsciiCase.h"
-#include "platform/paradox/FileLookup.h"
-#include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/share/SharingLock.h"
+#include "platform/data/TableHold.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TBevel.h"
 #include "platform/ui/TLabel.h"
@@ -35,7 +32,7 @@ bool extensionMatches(std::string_view pattern, std::string_view extension)
         return false;
     }
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '?' && paradox::lowerAscii(pattern[i]) != paradox::lowerAscii(extension[i])) {
+        if (pattern[i] != '?' && data::lowerAscii(pattern[i]) != data::lowerAscii(extension[i])) {
             return false;
         }
     }
@@ -58,20 +55,16 @@ void deleteCatalogueIndexFiles(const std::filesystem::path& dir, const std::stri
         const std::string_view extension = std::string_view(name).substr(dot + 1);
         for (const std::string& tableFile : catalogue::catalogueTableNames()) {
             const std::string table = tableFile.substr(0, tableFile.find('.'));
-            if (paradox::equalsNoCase(base, table) && extensionMatches(pattern, extension)) {
+            if (data::equalsNoCase(base, table) && extensionMatches(pattern, extension)) {
                 doomed[table].push_back(entry.path());
             }
         }
     }
     for (const auto& [table, files] : doomed) {
         // A table that another program holds keeps its files: they are in use.
-        paradox::SharingLock hold;
-        if (const auto dbFile = paradox::findFileNoCase(dir, table + ".db")) {
-            try {
-                hold = paradox::SharingLock::exclusive(data::Session().NetFileDir(), *dbFile);
-            } catch (const paradox::ParadoxError&) {
-                continue;
-            }
+        const auto hold = data::TableHold::exclusive(dir, table + ".db");
+        if (!hold) {
+            continue;
         }
         for (const auto& file : files) {
             std::error_code ec;

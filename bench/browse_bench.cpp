@@ -6,14 +6,19 @@
 //       list, the perfume details and the brand and sales panes have followed and every pending
 //       event (the grid's repaint included) has been handled;
 //   (b) a click on the "next" button (then "prior", in turn) until the same.
-// Prints the median and the 90th percentile of each; the goal is one screen frame (16 ms).
-// Asserts nothing; it counts the steps where the panes did not follow, which should be none.
-// Usage: browse_bench [PERFUMES] [REPETITIONS]
+// Prints the median and the 90th percentile of each, typed letters and backspaces apart; the
+// goal is one screen frame (16 ms). Asserts nothing; it counts the steps where the panes did
+// not follow, which should be none.
+// With "x" it runs in a real X window: on DISPLAY, or on an Xvfb with openbox it starts itself
+// when DISPLAY is not set; each step then also waits until the X server has taken every
+// request (QGuiApplication::sync), so the figures include drawing on the server.
+// Usage: browse_bench [PERFUMES] [REPETITIONS] [offscreen|x]
 #include "app/AppWindows.h"
 #include "app/ProgramLocation.h"
 #include "app/StartUp.h"
 #include "app/TMainForm.h"
 #include "app/catalogue/CatalogueIndexes.h"
+#include "bench/BenchSupport.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
@@ -37,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,8 +123,28 @@ int main(int argc, char** argv)
 {
     const int perfumes = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int repetitions = argc > 2 ? std::atoi(argv[2]) : 200;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const bool realWindow = argc > 3 && std::string(argv[3]) == "x";
+    std::optional<bench::XServer> server;
+    if (realWindow) {
+        if (!std::getenv("DISPLAY")) {
+            server.emplace();
+        }
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     QApplication application(argc, argv);
+    // A step ends when every event is handled and, in a real window, the X server has caught up.
+    const auto settle = [realWindow] {
+        QApplication::processEvents();
+        if (realWindow) {
+            QGuiApplication::sync();
+            QApplication::processEvents();
+        }
+    };
+    std::printf("platform: %s%s\n",
+                QGuiApplication::platformName().toStdString().c_str(),
+                realWindow ? (server ? " (Xvfb with openbox, started here)" : " (the X server on DISPLAY)") : "");
 
     std::string pattern = (fs::temp_directory_path() / "qel-browse-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -169,7 +195,10 @@ int main(int argc, char** argv)
         app::TMainForm* form = app::MainForm;
         const double showMs = timeMs([&] {
             form->show();
-            QApplication::processEvents();
+            if (realWindow) {
+                (void)QTest::qWaitForWindowExposed(form);
+            }
+            settle();
         });
         std::printf(
             "start-up %.0f ms, first show %.0f ms; %d rows listed\n", startMs, showMs, form->qrySelect->RecordCount());
@@ -191,7 +220,7 @@ int main(int argc, char** argv)
                 } else {
                     QTest::keyClick(form->SearchField, Qt::Key_Backspace);
                 }
-                QApplication::processEvents();
+                settle();
             });
             (typing ? typed : erased).push_back(ms);
             rowsSeen += form->qrySelect->RecordCount();
@@ -208,7 +237,7 @@ int main(int argc, char** argv)
             ui::TBitBtn* button = i % 2 == 0 ? form->NextButton : form->PriorButton;
             moves.push_back(timeMs([&] {
                 QTest::mouseClick(button, Qt::LeftButton);
-                QApplication::processEvents();
+                settle();
             }));
             notFollowed += panesFollow(form) ? 0 : 1;
         }
@@ -218,6 +247,7 @@ int main(int argc, char** argv)
         printFigures("  typing a letter", typed);
         printFigures("  backspace to the whole list", erased);
         printFigures("next / prior click", moves);
+        std::printf("  %s\n", bench::loadNote().c_str());
         std::printf("  mean rows listed while filtering: %lld; steps where the panes lagged: %d; messages: %d\n",
                     repetitions ? rowsSeen / repetitions : 0,
                     notFollowed,

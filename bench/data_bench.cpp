@@ -1,19 +1,26 @@
 // data_bench: speed of the dataset layer on a large catalogue, with the sqlite3 command-line
 // tool as the peer for the statements.
-// Builds a synthetic catalogue of 100,000 perfumes in a temporary folder and times, in one run:
-// adding the index "nameorder"; connecting and opening the main window's five tables plus the
-// all-records statement on the perfume list (and the same statement again, once the tables'
-// text is decoded, also through local SQL alone); one quick-filter setting; a brand and a sales
-// statement; the four-criteria statement; FindNearest on the name index. It then writes the same
-// records into a SQLite file, runs the same statements in the sqlite3 tool (.timer on) and
-// prints the ratios. Asserts nothing.
-// Usage: data_bench [PERFUMES] [SQLITE3-PROGRAM]
+// Builds a synthetic catalogue (100,000 perfumes by default) in a temporary folder, adds the
+// indexes the main window's tables select, and then runs itself RUNS times (at least 5) in a
+// fresh process each ("--run"), so that first-use figures repeat: connecting and opening the
+// main window's five tables plus the all-records statement on the perfume list (and the same
+// statement again, also through local SQL alone); quick-filter settings; the first brand and
+// sales statements and warm ones; the four-criteria statement; FindNearest on the name index;
+// the process's peak memory against the catalogue's size on disk. Every figure is the median
+// of the runs. It then writes the same records into a SQLite file and runs the all-records
+// statement in the sqlite3 tool with the same cache size, ordered by the same rule (our
+// collation, loaded into the tool as an extension), and checks that both gave the same names
+// in the same order; then the other statements, whose row counts are checked too.
+// Asserts nothing.
+// Usage: data_bench [PERFUMES] [SQLITE3-PROGRAM] [RUNS]
+#include "bench/BenchSupport.h"
 #include "platform/data/LocalSql.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/ParallelFor.h"
 #include "tools/support/CatalogueWriter.h"
 #include "tools/support/SyntheticCatalogue.h"
 
@@ -33,28 +40,15 @@
 
 namespace fs = std::filesystem;
 using namespace qel::data;
+using qel::bench::median;
+using qel::bench::msSince;
+using qel::bench::timeMs;
 
 namespace {
 
 const char* const Password = "bench2";
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double timeMs(const std::function<void()>& body)
-{
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    return msSince(start);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+constexpr int Seeks = 200;
+constexpr int WarmLinkStatements = 50;
 
 std::string brandStatement(const std::string& letter, int id)
 {
@@ -66,6 +60,10 @@ std::string brandStatement(const std::string& letter, int id)
 const std::string AllRecords = "SELECT * FROM Material ORDER BY Name";
 const std::string Criteria = "SELECT * FROM Material WHERE Name LIKE '%M%' AND Type LIKE '%de%' AND Odour LIKE "
                              "'%rose%' AND Composition LIKE '%musk%' ORDER BY Name";
+// The quick-filter settings timed, as typed: one letter, two, three, and a letter no name starts
+// with.
+const char* const FilterSettings[] = { "Name = 'm*'", "Name = 'ma*'", "Name = 'mar*'", "Name = 'q*'",
+                                       "Name = 'b*'", "Name = 'br*'", "Name = 'l*'",   "Name = 'lu*'" };
 
 void runQuery(TQuery& q, const std::string& statement)
 {
@@ -73,6 +71,134 @@ void runQuery(TQuery& q, const std::string& statement)
     q.SQL().Clear();
     q.SQL().Add(statement);
     q.Open();
+}
+
+// The material ids the brand and sales statements ask for, the same in every run.
+std::vector<int> linkIds(int perfumes)
+{
+    std::mt19937 rng(7);
+    std::vector<int> ids;
+    for (int i = 0; i <= WarmLinkStatements; ++i) {
+        ids.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(perfumes)));
+    }
+    return ids;
+}
+
+void print(const char* name, double value)
+{
+    std::printf("%s %.17g\n", name, value);
+}
+
+// One run in a fresh process: everything the main window does on start-up and while browsing.
+int runOnce(const fs::path& dir, int perfumes)
+{
+    Session().AddPassword(Password);
+    TDatabase mainData;
+    mainData.SetDatabaseName("QEL");
+    mainData.Params() = { "Path=" + dir.string() };
+    TQuery qrySelect, qryBrand, qrySales;
+    for (TQuery* q : { &qrySelect, &qryBrand, &qrySales }) {
+        q->SetDatabaseName("QEL");
+    }
+    qrySelect.SetFiltered(true);
+    qrySelect.SetFilterOptions({ TFilterOption::foCaseInsensitive });
+    TTable TableSupLink, TableSinon, TableMaterial, TableSupLink2, TableSupplierName;
+    TDataSource SourceMaterial, SourceSupplierName;
+    SourceMaterial.SetDataSet(&qrySelect);
+    SourceSupplierName.SetDataSet(&TableSupplierName);
+    struct Setup
+    {
+        TTable* table;
+        const char* name;
+        const char* indexName;
+        const char* indexFields;
+        TDataSource* master;
+        const char* masterFields;
+    };
+    const Setup setups[] = {
+        { &TableSupLink, "MATSUPP.DB", "", "materialid", &SourceMaterial, "ID" },
+        { &TableSinon, "SYNON.DB", "", "materialid", &SourceMaterial, "ID" },
+        { &TableMaterial, "Material.Db", "NameOrder", "", nullptr, "" },
+        { &TableSupLink2, "MatSupp.Db", "", "SupplierId", &SourceSupplierName, "ID" },
+        { &TableSupplierName, "supplier.DB", "SupName", "", nullptr, "" },
+    };
+    for (const Setup& s : setups) {
+        s.table->SetDatabaseName("QEL");
+        s.table->SetTableName(s.name);
+        if (*s.indexName) {
+            s.table->SetIndexName(s.indexName);
+        } else {
+            s.table->SetIndexFieldNames(s.indexFields);
+        }
+        if (s.master) {
+            s.table->SetMasterSource(s.master);
+            s.table->SetMasterFields(s.masterFields);
+        }
+    }
+    const auto openStart = std::chrono::steady_clock::now();
+    for (const Setup& s : setups) {
+        s.table->Open();
+    }
+    print("tables", msSince(openStart));
+    print("tablesBytes", static_cast<double>(qel::bench::memoryBytes()));
+    print("list", timeMs([&] { runQuery(qrySelect, AllRecords); }));
+    print("open", msSince(openStart));
+    print("listBytes", static_cast<double>(qel::bench::memoryBytes()));
+    print("rows", qrySelect.RecordCount());
+    qel::bench::TextHash names;
+    for (int r = 0; r < qrySelect.RecordCount(); ++r) {
+        names.add(qrySelect.CellText(r, 1));
+    }
+    print("names", names.value());
+    print("again", timeMs([&] { runQuery(qrySelect, AllRecords); }));
+    print("sqlAlone", timeMs([&] { (void)LocalSql::of(mainData).query(AllRecords); }));
+
+    double filterRows = 0;
+    bool firstFilter = true;
+    for (const char* setting : FilterSettings) {
+        const double ms = timeMs([&] { qrySelect.SetFilter(setting); });
+        print(firstFilter ? "filterFirst" : "filter", ms);
+        filterRows = filterRows * 7 + qrySelect.RecordCount();
+        firstFilter = false;
+        print("unfilter", timeMs([&] { qrySelect.SetFilter(""); }));
+    }
+    print("filterRows", filterRows); // the settings' row counts, as one number
+
+    const std::vector<int> ids = linkIds(perfumes);
+    print("brandFirst", timeMs([&] { runQuery(qryBrand, brandStatement("B", ids[0])); }));
+    print("salesFirst", timeMs([&] { runQuery(qrySales, brandStatement("S", ids[0])); }));
+    std::vector<double> brand, sales;
+    double linkRows = 0;
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        brand.push_back(timeMs([&] { runQuery(qryBrand, brandStatement("B", ids[i])); }));
+        linkRows += qryBrand.RecordCount();
+        sales.push_back(timeMs([&] { runQuery(qrySales, brandStatement("S", ids[i])); }));
+        linkRows += qrySales.RecordCount();
+    }
+    print("brand", median(brand));
+    print("sales", median(sales));
+    print("linkRows", linkRows);
+    std::vector<double> criteria;
+    for (int i = 0; i < 5; ++i) {
+        criteria.push_back(timeMs([&] { runQuery(qrySelect, Criteria); }));
+    }
+    print("criteriaFirst", criteria.front());
+    print("criteria", median(criteria));
+    print("criteriaRows", qrySelect.RecordCount());
+
+    std::mt19937 rng(11);
+    std::vector<std::string> seekNames;
+    for (int r = 0; r < TableMaterial.RecordCount() && seekNames.size() < Seeks;
+         r += 1 + static_cast<int>(rng() % 997)) {
+        seekNames.push_back(TableMaterial.CellText(r, 1));
+    }
+    std::vector<double> seeks;
+    for (const std::string& name : seekNames) {
+        seeks.push_back(timeMs([&] { TableMaterial.FindNearest({ name }); }));
+    }
+    print("seek", median(seeks));
+    print("peakBytes", static_cast<double>(qel::bench::peakMemoryBytes()));
+    return 0;
 }
 
 // The peer's copy of the catalogue: the same records in plain SQLite tables with their keys.
@@ -137,27 +263,26 @@ void writeSqliteFile(const fs::path& file, const qel::tools::CatalogueData& data
     sqlite3_close(db);
 }
 
-// Runs the script in the sqlite3 tool and returns its "Run Time: real" figures in ms, in order.
-std::vector<double>
-runPeer(const std::string& program, const fs::path& dbFile, const fs::path& dir, const std::vector<std::string>& lines)
+// Runs the script in the sqlite3 tool and returns its standard output.
+std::string runPeer(const std::string& program, const fs::path& dbFile, const fs::path& dir, const std::string& script)
 {
-    const fs::path script = dir / "peer.sql";
+    const fs::path scriptFile = dir / "peer.sql";
+    std::ofstream(scriptFile) << script;
     const fs::path output = dir / "peer.out";
-    {
-        std::ofstream out(script);
-        out << "PRAGMA case_sensitive_like = ON;\n.output /dev/null\n.timer on\n";
-        for (const auto& l : lines) {
-            out << l << "\n";
-        }
-    }
     const std::string command
-        = program + " '" + dbFile.string() + "' < '" + script.string() + "' > '" + output.string() + "' 2>&1";
+        = program + " '" + dbFile.string() + "' < '" + scriptFile.string() + "' > '" + output.string() + "' 2>&1";
     if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "peer failed: %s\n", command.c_str());
-        return {};
+        throw std::runtime_error("the peer failed: " + command);
     }
-    std::vector<double> times;
     std::ifstream in(output);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The "Run Time: real" figures of a .timer on output, in ms.
+std::vector<double> runTimes(const std::string& output)
+{
+    std::vector<double> times;
+    std::istringstream in(output);
     std::string line;
     while (std::getline(in, line)) {
         const auto at = line.find("Run Time: real ");
@@ -168,39 +293,44 @@ runPeer(const std::string& program, const fs::path& dbFile, const fs::path& dir,
     return times;
 }
 
-std::string repeat(const std::string& statement, int times)
+// The set-up the peer shares with our engine: the same page cache size and sorter in memory,
+// LIKE telling capitals apart, and our language order loaded as an extension.
+std::string peerPreamble(const fs::path& extension)
 {
-    std::string out;
-    for (int i = 0; i < times; ++i) {
-        out += statement + "; ";
-    }
-    return out;
+    return ".load '" + extension.string()
+        + "'\nPRAGMA cache_size = -131072;\nPRAGMA temp_store = MEMORY;\n"
+          "PRAGMA case_sensitive_like = ON;\n";
+}
+
+fs::path collationExtension()
+{
+    return fs::canonical("/proc/self/exe").parent_path() / "libqel_intl_collation.so";
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 3 && std::string(argv[1]) == "--run") {
+        try {
+            return runOnce(argv[2], std::atoi(argv[3]));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "data_bench run: %s\n", e.what());
+            return 1;
+        }
+    }
     const int perfumes = argc > 1 ? std::atoi(argv[1]) : 100000;
     const std::string sqlite3Program = argc > 2 ? argv[2] : "sqlite3";
-    std::string pattern = (fs::temp_directory_path() / "qel-data-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path dir = pattern;
-    int rc = 0;
+    const int runs = std::max(5, argc > 3 ? std::atoi(argv[3]) : 5);
     try {
+        qel::bench::TempFolder temp("qel-data-bench");
+        const fs::path dir = temp.path() / "catalogue";
+        fs::create_directories(dir);
         const auto data = qel::tools::makeSyntheticCatalogue(perfumes);
         const double writeMs = timeMs([&] { qel::tools::writeCatalogue(dir, data, { .password = Password }); });
-        std::printf("catalogue: %d perfumes, %zu firms, %zu links; written in %.0f ms\n",
-                    perfumes,
-                    data.suppliers.size(),
-                    data.links.size(),
-                    writeMs);
         Session().AddPassword(Password);
-
-        // Indexes the main window's tables select; "nameorder" is the one timed.
+        // The indexes the main window's tables select; "nameorder" is timed in copies of the
+        // perfume table, one per run, so that every run adds it to a table without it.
         {
             TTable t;
             t.SetDatabaseName(dir.string());
@@ -209,147 +339,171 @@ int main(int argc, char** argv)
             t.SetTableName("MatSupp.Db");
             t.AddIndex("supplierlink", "SupplierID;MaterialID", { TIndexOption::ixCaseInsensitive });
         }
-        double addIndexMs = 0;
-        {
+        // Past 200,000 perfumes the copies would fill the disk: one run, on the catalogue itself.
+        const int indexRuns = perfumes > 200000 ? 1 : runs;
+        std::vector<double> addIndex;
+        for (int run = 0; run < indexRuns; ++run) {
+            const fs::path copy = temp.path() / ("index-" + std::to_string(run));
+            fs::create_directories(copy);
+            for (const char* file : { "MATERIAL.DB", "MATERIAL.MB", "MATERIAL.PX" }) {
+                if (run + 1 < indexRuns && fs::exists(dir / file)) {
+                    fs::copy_file(dir / file, copy / file);
+                }
+            }
             TTable t;
-            t.SetDatabaseName(dir.string());
+            t.SetDatabaseName((run + 1 < indexRuns ? copy : dir).string());
             t.SetTableName("Material.Db");
-            addIndexMs = timeMs([&] { t.AddIndex("nameorder", "Name;ID", { TIndexOption::ixCaseInsensitive }); });
+            addIndex.push_back(
+                timeMs([&] { t.AddIndex("nameorder", "Name;ID", { TIndexOption::ixCaseInsensitive }); }));
+            fs::remove_all(copy);
         }
+        const std::uint64_t diskBytes = qel::bench::folderBytes(dir);
+        std::printf("catalogue: %d perfumes, %zu firms, %zu links; %.1f MB on disk; written in %.0f ms\n",
+                    perfumes,
+                    data.suppliers.size(),
+                    data.links.size(),
+                    static_cast<double>(diskBytes) / 1e6,
+                    writeMs);
+        std::printf("the engine decrypts and decodes on up to %zu threads here; %s\n",
+                    qel::paradox::workerThreads(),
+                    qel::bench::loadNote().c_str());
 
-        TDatabase mainData;
-        mainData.SetDatabaseName("QEL");
-        mainData.Params() = { "Path=" + dir.string() };
-        TQuery qrySelect, qryBrand, qrySales;
-        for (TQuery* q : { &qrySelect, &qryBrand, &qrySales }) {
-            q->SetDatabaseName("QEL");
+        qel::bench::Figures f;
+        for (int run = 0; run < runs; ++run) {
+            f.add(qel::bench::runChild({ "/proc/self/exe", "--run", dir.string(), std::to_string(perfumes) }));
         }
-        qrySelect.SetFiltered(true);
-        qrySelect.SetFilterOptions({ TFilterOption::foCaseInsensitive });
-        TTable TableSupLink, TableSinon, TableMaterial, TableSupLink2, TableSupplierName;
-        TDataSource SourceMaterial, SourceSupplierName;
-        SourceMaterial.SetDataSet(&qrySelect);
-        SourceSupplierName.SetDataSet(&TableSupplierName);
-        struct Setup
-        {
-            TTable* table;
-            const char* name;
-            const char* indexName;
-            const char* indexFields;
-            TDataSource* master;
-            const char* masterFields;
-        };
-        const Setup setups[] = {
-            { &TableSupLink, "MATSUPP.DB", "", "materialid", &SourceMaterial, "ID" },
-            { &TableSinon, "SYNON.DB", "", "materialid", &SourceMaterial, "ID" },
-            { &TableMaterial, "Material.Db", "NameOrder", "", nullptr, "" },
-            { &TableSupLink2, "MatSupp.Db", "", "SupplierId", &SourceSupplierName, "ID" },
-            { &TableSupplierName, "supplier.DB", "SupName", "", nullptr, "" },
-        };
-        for (const Setup& s : setups) {
-            s.table->SetDatabaseName("QEL");
-            s.table->SetTableName(s.name);
-            if (*s.indexName) {
-                s.table->SetIndexName(s.indexName);
-            } else {
-                s.table->SetIndexFieldNames(s.indexFields);
-            }
-            if (s.master) {
-                s.table->SetMasterSource(s.master);
-                s.table->SetMasterFields(s.masterFields);
-            }
-        }
-        const auto openStart = std::chrono::steady_clock::now();
-        for (const Setup& s : setups) {
-            s.table->Open();
-        }
-        const double tablesMs = msSince(openStart);
-        const double listMs = timeMs([&] { runQuery(qrySelect, AllRecords); });
-        const double openMs = msSince(openStart);
-        const double listAgainMs = timeMs([&] { runQuery(qrySelect, AllRecords); });
-        const double sqlAloneMs = timeMs([&] { (void)LocalSql::of(mainData).query(AllRecords); });
-
-        const double filterMs = timeMs([&] { qrySelect.SetFilter("Name = 'mar*'"); });
-        const int filtered = qrySelect.RecordCount();
-        const double unfilterMs = timeMs([&] { qrySelect.SetFilter(""); });
-
-        std::mt19937 rng(7);
-        std::vector<int> ids;
-        for (int i = 0; i < 51; ++i) {
-            ids.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(perfumes)));
-        }
-        const double brandColdMs = timeMs([&] { runQuery(qryBrand, brandStatement("B", ids[0])); });
-        const double salesColdMs = timeMs([&] { runQuery(qrySales, brandStatement("S", ids[0])); });
-        std::vector<double> brand, sales;
-        for (std::size_t i = 1; i < ids.size(); ++i) {
-            brand.push_back(timeMs([&] { runQuery(qryBrand, brandStatement("B", ids[i])); }));
-            sales.push_back(timeMs([&] { runQuery(qrySales, brandStatement("S", ids[i])); }));
-        }
-        std::vector<double> criteria;
-        int criteriaRows = 0;
-        for (int i = 0; i < 5; ++i) {
-            criteria.push_back(timeMs([&] { runQuery(qrySelect, Criteria); }));
-            criteriaRows = qrySelect.RecordCount();
-        }
-        std::vector<double> seeks;
-        for (int i = 0; i < 200; ++i) {
-            const std::string name = data.perfumes[rng() % data.perfumes.size()].name;
-            seeks.push_back(timeMs([&] { TableMaterial.FindNearest({ name }); }));
-        }
-
-        std::printf("\nours (ms)\n");
-        std::printf("  AddIndex nameorder                     %8.1f\n", addIndexMs);
-        std::printf("  open five tables                       %8.1f\n", tablesMs);
-        std::printf("  all-records statement (first list)     %8.1f  (%d rows)\n",
-                    listMs,
-                    qrySelect.RecordCount() ? perfumes : 0);
-        std::printf("  open plus first list                   %8.1f  goal < 300\n", openMs);
+        const double peakRatio = f.median("peakBytes") / static_cast<double>(diskBytes);
+        std::printf("\nours, median of %d runs, each in a fresh process (ms)\n", runs);
+        std::printf("  AddIndex nameorder                     %8.1f  (%d run%s)\n",
+                    median(addIndex),
+                    indexRuns,
+                    indexRuns > 1 ? "s" : "");
+        std::printf("  open five tables                       %8.1f\n", f.median("tables"));
         std::printf(
-            "  all-records statement again            %8.1f  (local SQL alone %.1f)\n", listAgainMs, sqlAloneMs);
-        std::printf("  quick filter Name = 'mar*'             %8.2f  (%d rows) goal < 2\n", filterMs, filtered);
-        std::printf("  filter back to empty                   %8.2f\n", unfilterMs);
-        std::printf("  brand statement, first / median        %8.2f / %.2f  goal < 2\n", brandColdMs, median(brand));
-        std::printf("  sales statement, first / median        %8.2f / %.2f  goal < 2\n", salesColdMs, median(sales));
-        std::printf("  criteria statement, first / median     %8.1f / %.1f  (%d rows)\n",
-                    criteria.front(),
-                    median(criteria),
-                    criteriaRows);
-        std::printf("  FindNearest on nameorder, median       %8.3f  goal < 2\n", median(seeks));
+            "  all-records statement (first list)     %8.1f  (%.0f rows)\n", f.median("list"), f.median("rows"));
+        std::printf("  open plus first list                   %8.1f  goal < %s\n",
+                    f.median("open"),
+                    perfumes > 200000 ? "2500" : "300");
+        std::printf("  all-records statement again            %8.1f  (local SQL alone %.1f)\n",
+                    f.median("again"),
+                    f.median("sqlAlone"));
+        std::printf("  quick filter, first setting            %8.2f\n", f.median("filterFirst"));
+        std::printf("  quick filter, later settings           %8.2f  (%zu settings a run) goal < 2\n",
+                    f.median("filter"),
+                    std::size(FilterSettings) - 1);
+        std::printf("  filter back to empty                   %8.2f\n", f.median("unfilter"));
+        std::printf("  brand statement, first / warm          %8.2f / %.2f  goal < 2\n",
+                    f.median("brandFirst"),
+                    f.median("brand"));
+        std::printf("  sales statement, first / warm          %8.2f / %.2f  goal < 2\n",
+                    f.median("salesFirst"),
+                    f.median("sales"));
+        std::printf("  criteria statement, first / warm       %8.1f / %.1f  (%.0f rows)\n",
+                    f.median("criteriaFirst"),
+                    f.median("criteria"),
+                    f.median("criteriaRows"));
+        std::printf("  FindNearest on nameorder               %8.3f  goal < 2\n", f.median("seek"));
+        std::printf("  peak memory                            %8.0f MB  %.2f times the catalogue on disk, goal < 1.5\n",
+                    f.median("peakBytes") / 1e6,
+                    peakRatio);
+        std::printf("    resident after the tables opened %.0f MB, after the first list %.0f MB\n",
+                    f.median("tablesBytes") / 1e6,
+                    f.median("listBytes") / 1e6);
+        for (const char* name : { "rows", "names", "filterRows", "linkRows", "criteriaRows" }) {
+            if (!f.agree(name)) {
+                std::printf("  RUNS DISAGREE on %s\n", name);
+            }
+        }
 
         // The peer: the same statements in the sqlite3 tool over a SQLite copy of the records.
-        const fs::path peerFile = dir / "catalogue.sqlite";
+        const fs::path peerFile = temp.path() / "catalogue.sqlite";
         writeSqliteFile(peerFile, data);
-        const int reps = 50;
+        const fs::path extension = collationExtension();
+        const std::string peerAllRecords = "SELECT * FROM Material ORDER BY Name COLLATE paradox_intl;\n";
+        // First the check: the peer's names in its order against ours.
+        const std::string listed
+            = runPeer(sqlite3Program,
+                      peerFile,
+                      temp.path(),
+                      peerPreamble(extension) + "SELECT Name FROM Material ORDER BY Name COLLATE paradox_intl;\n");
+        qel::bench::TextHash peerNames;
+        std::size_t peerRows = 0;
+        {
+            std::istringstream in(listed);
+            std::string line;
+            while (std::getline(in, line)) {
+                peerNames.add(line);
+                ++peerRows;
+            }
+        }
+        const bool sameList
+            = peerNames.value() == f.median("names") && static_cast<double>(peerRows) == f.median("rows");
+        std::string script = peerPreamble(extension) + ".output /dev/null\n.timer on\n";
+        for (int run = 0; run < runs; ++run) {
+            script += peerAllRecords;
+        }
+        const std::vector<int> ids = linkIds(perfumes);
         std::string brandLine, salesLine;
         for (std::size_t i = 1; i < ids.size(); ++i) {
             brandLine += brandStatement("B", ids[i]) + "; ";
             salesLine += brandStatement("S", ids[i]) + "; ";
         }
-        const auto peer
-            = runPeer(sqlite3Program, peerFile, dir, { AllRecords + ";", brandLine, salesLine, repeat(Criteria, 5) });
-        if (peer.size() == 4) {
-            const double peerList = peer[0];
-            const double peerBrand = peer[1] / reps;
-            const double peerSales = peer[2] / reps;
-            const double peerCriteria = peer[3] / 5;
-            std::printf("\npeer: %s (.timer on, output to /dev/null) (ms)         ours / peer\n",
-                        sqlite3Program.c_str());
-            std::printf("  all-records statement                  %8.1f   %6.2f\n", peerList, listMs / peerList);
-            std::printf(
-                "  brand statement, mean                  %8.3f   %6.2f\n", peerBrand, median(brand) / peerBrand);
-            std::printf(
-                "  sales statement, mean                  %8.3f   %6.2f\n", peerSales, median(sales) / peerSales);
-            std::printf("  criteria statement, mean               %8.1f   %6.2f  goal < 2\n",
-                        peerCriteria,
-                        median(criteria) / peerCriteria);
-        } else {
-            std::printf("\npeer: no figures from %s\n", sqlite3Program.c_str());
+        for (int run = 0; run < runs; ++run) {
+            script += brandLine + "\n" + salesLine + "\n" + Criteria + ";\n";
         }
+        // Row counts of the same statements, to check the peer answers as we do.
+        script += ".output stdout\n.timer off\nSELECT 'linkRows', ";
+        for (std::size_t i = 1; i < ids.size(); ++i) {
+            for (const char* letter : { "B", "S" }) {
+                script += std::string(i > 1 || *letter == 'S' ? " + " : "") + "(SELECT count(*) FROM ("
+                    + brandStatement(letter, ids[i]) + "))";
+            }
+        }
+        script += ";\nSELECT 'criteriaRows', count(*) FROM (" + Criteria + ");\n";
+        const std::string peerOut = runPeer(sqlite3Program, peerFile, temp.path(), script);
+        const std::vector<double> times = runTimes(peerOut);
+        if (times.size() != static_cast<std::size_t>(4 * runs)) {
+            std::printf("\npeer: no figures from %s:\n%s\n", sqlite3Program.c_str(), peerOut.c_str());
+            return 1;
+        }
+        std::vector<double> peerList, peerBrand, peerSales, peerCriteria;
+        for (int run = 0; run < runs; ++run) {
+            peerList.push_back(times[static_cast<std::size_t>(run)]);
+            peerBrand.push_back(times[static_cast<std::size_t>(runs + 3 * run)] / WarmLinkStatements);
+            peerSales.push_back(times[static_cast<std::size_t>(runs + 3 * run + 1)] / WarmLinkStatements);
+            peerCriteria.push_back(times[static_cast<std::size_t>(runs + 3 * run + 2)]);
+        }
+        auto countAfter = [&](const std::string& label) {
+            const auto at = peerOut.find(label + "|");
+            return at == std::string::npos ? -1.0 : std::atof(peerOut.c_str() + at + label.size() + 1);
+        };
+        std::printf("\npeer: %s, median of %d runs, output to /dev/null, same cache size (ms)   ours / peer\n",
+                    sqlite3Program.c_str(),
+                    runs);
+        std::printf("  all-records statement                  %8.1f   %6.2f  (first list) %6.2f  (again) goal <= 1\n",
+                    median(peerList),
+                    f.median("list") / median(peerList),
+                    f.median("again") / median(peerList));
+        std::printf("    same %zu names in the same order as ours: %s\n", peerRows, sameList ? "yes" : "NO");
+        std::printf("  brand statement, mean of %d            %8.3f   %6.2f\n",
+                    WarmLinkStatements,
+                    median(peerBrand),
+                    f.median("brand") / median(peerBrand));
+        std::printf("  sales statement, mean of %d            %8.3f   %6.2f\n",
+                    WarmLinkStatements,
+                    median(peerSales),
+                    f.median("sales") / median(peerSales));
+        std::printf("    same number of firm rows as ours: %s\n",
+                    countAfter("linkRows") == f.median("linkRows") ? "yes" : "NO");
+        std::printf("  criteria statement                     %8.1f   %6.2f\n",
+                    median(peerCriteria),
+                    f.median("criteria") / median(peerCriteria));
+        std::printf("    same number of rows as ours: %s\n",
+                    countAfter("criteriaRows") == f.median("criteriaRows") ? "yes" : "NO");
+        std::printf("%s\n", qel::bench::loadNote().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "data_bench: %s\n", e.what());
-        rc = 1;
+        return 1;
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return rc;
+    return 0;
 }

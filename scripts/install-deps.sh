@@ -13,6 +13,7 @@ packages=(
     pxlib-dev                         # second implementation of the format, tests only
     fonts-liberation                  # Arial-compatible metrics for the forms
     xvfb openbox xdotool x11-utils    # end-to-end tests: X server, window manager, XTEST input, xwininfo/xprop
+    libx11-dev                        # startup_bench watches the program's windows through Xlib
     imagemagick                       # end-to-end tests: screenshots (import) and their pixels
     libcups2-dev                      # printing: jobs are handed to CUPS through libcups
     cups cups-client                  # printing tests: a private scheduler, lpadmin, lpstat

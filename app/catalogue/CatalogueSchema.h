@@ -6,7 +6,7 @@
 //   MATSUPP.DB   MaterialID long, SupplierID long (key of both), SupplierType A1
 //   SYNON.DB     MaterialID long, Pos long (key of both), Name A74, SF A74
 // Every integer field is a 32-bit long; text sorts in the Windows international order.
-// Usage: auto spec = catalogueTableSpec("SYNON.DB"); spec.password = "amber5"; writeTable(..., spec, rows);
+// Usage: auto layout = catalogueTableLayout("SYNON.DB"); layout.password = "amber5"; writeTable(..., layout, rows);
 #pragma once
 
 #include "platform/paradox/write/TableWriter.h"
@@ -23,6 +23,6 @@ const std::vector<std::string>& catalogueTableNames();
 
 // The definition of one table by its file name, without regard to case; no password, and the
 // table name in the header is fileName as given. Throws std::invalid_argument for another name.
-paradox::TableSpec catalogueTableSpec(std::string_view fileName);
+paradox::TableLayout catalogueTableLayout(std::string_view fileName);
 
 } // namespace qel::catalogue

@@ -2,7 +2,7 @@
 #include "app/search/CriteriaStatement.h"
 
 #include "app/StatementText.h"
-#include "platform/paradox/AsciiCase.h"
+#include "platform/data/FileNames.h"
 
 namespace qel::app {
 
@@ -15,16 +15,16 @@ std::string criteriaStatement(const SearchCriteria& criteria)
         conditions += " LIKE '%" + doubledQuotes(converted) + "%'";
     };
     if (!criteria.Perfume.empty()) {
-        add("Name", paradox::upperAscii(criteria.Perfume));
+        add("Name", data::upperAscii(criteria.Perfume));
     }
     if (!criteria.Type.empty()) {
-        add("Type", paradox::lowerAscii(criteria.Type));
+        add("Type", data::lowerAscii(criteria.Type));
     }
     if (!criteria.Odour.empty()) {
-        add("Odour", paradox::lowerAscii(criteria.Odour));
+        add("Odour", data::lowerAscii(criteria.Odour));
     }
     if (!criteria.Composition.empty()) {
-        add("Composition", paradox::lowerAscii(criteria.Composition));
+        add("Composition", data::lowerAscii(criteria.Composition));
     }
     if (conditions.empty()) {
         return AllRecordsStatement;

@@ -84,8 +84,9 @@ IndexOrder::IndexOrder(std::shared_ptr<const paradox::ParadoxTable> table, parad
     const auto& fields = m_table.fields();
     for (int f : m_def.fields) {
         if (f < 0 || f >= static_cast<int>(fields.size())) {
-            throw EDatabaseError(m_table.path().string() + ": index '" + m_def.name + "' names field number "
-                                 + std::to_string(f + 1) + ", which the table does not have");
+            throw EDatabaseError(DbErrorKind::Corrupt,
+                                 m_table.path().string() + ": index '" + m_def.name + "' names field number "
+                                     + std::to_string(f + 1) + ", which the table does not have");
         }
     }
     const std::size_t n = m_table.recordCount();
@@ -182,9 +183,11 @@ KeyPart IndexOrder::makeKeyPart(int keyField, const std::string& text) const
 {
     if (keyField < 0 || keyField >= static_cast<int>(m_def.fields.size())) {
         if (m_def.fields.empty()) {
-            throw EDatabaseError(m_table.path().string() + ": no index is selected, so there is no key to seek");
+            throw EDatabaseError(DbErrorKind::UnknownIndex,
+                                 m_table.path().string() + ": no index is selected, so there is no key to seek");
         }
-        throw EDatabaseError(m_table.path().string() + ": more key values than index '" + m_def.name + "' has fields");
+        throw EDatabaseError(DbErrorKind::Invalid,
+                             m_table.path().string() + ": more key values than index '" + m_def.name + "' has fields");
     }
     const auto& field = m_table.fields()[static_cast<std::size_t>(m_def.fields[static_cast<std::size_t>(keyField)])];
     KeyPart part;
@@ -195,8 +198,9 @@ KeyPart IndexOrder::makeKeyPart(int keyField, const std::string& text) const
         }
         auto v = parseNumber(text);
         if (!v) {
-            throw EDatabaseError("'" + text + "' is not a valid value for field '" + field.name + "' of "
-                                 + m_table.path().filename().string());
+            throw EDatabaseError(DbErrorKind::BadValue,
+                                 "'" + text + "' is not a valid value for field '" + field.name + "' of "
+                                     + m_table.path().filename().string());
         }
         part.kind = KeyPart::Kind::Number;
         part.number = *v;

@@ -57,7 +57,7 @@ std::optional<std::size_t> selectIndex(const std::vector<paradox::IndexDefinitio
                 return i;
             }
         }
-        throw EDatabaseError(tableName + ": Index '" + indexName + "' not found");
+        throw EDatabaseError(DbErrorKind::UnknownIndex, tableName + ": Index '" + indexName + "' not found");
     }
 
     const auto names = splitFieldList(indexFieldNames);
@@ -73,7 +73,7 @@ std::optional<std::size_t> selectIndex(const std::vector<paradox::IndexDefinitio
     for (const auto& n : names) {
         const int pos = fieldIndex(n);
         if (pos < 0) {
-            throw EDatabaseError(tableName + ": Field '" + n + "' not found");
+            throw EDatabaseError(DbErrorKind::UnknownField, tableName + ": Field '" + n + "' not found");
         }
         wanted.push_back(pos);
     }
@@ -88,7 +88,7 @@ std::optional<std::size_t> selectIndex(const std::vector<paradox::IndexDefinitio
             return i;
         }
     }
-    throw EDatabaseError(tableName + ": No index for fields '" + indexFieldNames + "'");
+    throw EDatabaseError(DbErrorKind::UnknownIndex, tableName + ": No index for fields '" + indexFieldNames + "'");
 }
 
 } // namespace qel::data

@@ -2,6 +2,7 @@
 #include "platform/data/LocalSql.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/EngineErrors.h"
 #include "platform/data/ParadoxVirtualTable.h"
 #include "platform/data/ParadoxVirtualTableCollation.h"
 #include "platform/data/ParadoxVirtualTableData.h"
@@ -67,17 +68,18 @@ LocalSql::LocalSql(TableProvider provider, QObject* parent)
         = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
     if (rc != SQLITE_OK) {
-        throw EDatabaseError(std::string("Cannot start local SQL: ") + (raw ? sqlite3_errmsg(raw) : "out of memory"));
+        throw EDatabaseError(DbErrorKind::Sql,
+                             std::string("Cannot start local SQL: ") + (raw ? sqlite3_errmsg(raw) : "out of memory"));
     }
     m_resolver = [this](const std::string& name) -> std::shared_ptr<ParadoxVirtualTableData> {
         const auto it = m_tables.find(paradox::lowerAscii(name));
         if (it == m_tables.end()) {
-            throw EDatabaseError("Table " + name + " is not registered");
+            throw EDatabaseError(DbErrorKind::Sql, "Table " + name + " is not registered");
         }
         return it->second;
     };
     if (registerParadoxModule(m_db.get(), &m_resolver) != SQLITE_OK || registerIntlCollation(m_db.get()) != SQLITE_OK) {
-        throw EDatabaseError(std::string("Cannot start local SQL: ") + sqlite3_errmsg(m_db.get()));
+        throw EDatabaseError(DbErrorKind::Sql, std::string("Cannot start local SQL: ") + sqlite3_errmsg(m_db.get()));
     }
     exec("PRAGMA case_sensitive_like = ON");
     // Sorting a whole catalogue (ORDER BY Name over every field) is the largest job here: keep
@@ -108,7 +110,7 @@ void LocalSql::exec(const std::string& sql)
     if (sqlite3_exec(m_db.get(), sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         std::string message = err ? err : sqlite3_errmsg(m_db.get());
         sqlite3_free(err);
-        throw EDatabaseError(message);
+        throw EDatabaseError(takeModuleFailure().value_or(DbErrorKind::Sql), message);
     }
 }
 
@@ -128,7 +130,7 @@ void LocalSql::dropExpiredTables()
 void LocalSql::registerTable(const std::string& name)
 {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
-        throw EDatabaseError("Invalid table name: " + name);
+        throw EDatabaseError(DbErrorKind::Sql, "Invalid table name: " + name);
     }
     std::shared_ptr<const paradox::ParadoxTable> table;
     try {
@@ -136,10 +138,10 @@ void LocalSql::registerTable(const std::string& name)
     } catch (const EDatabaseError&) {
         throw;
     } catch (const std::exception& e) {
-        throw EDatabaseError(e.what());
+        throw databaseError(e);
     }
     if (!table) {
-        throw EDatabaseError("Table not found: " + name);
+        throw EDatabaseError(DbErrorKind::MissingFile, "Table not found: " + name);
     }
     m_tables[paradox::lowerAscii(name)] = std::make_shared<ParadoxVirtualTableData>(name, table);
     try {
@@ -152,6 +154,7 @@ void LocalSql::registerTable(const std::string& name)
 
 LocalSqlResult LocalSql::query(const std::string& statement)
 {
+    takeModuleFailure(); // a failure of an earlier statement is no concern of this one
     dropExpiredTables();
     // Hold every registered table for the statement's run, so none can be let go midway.
     std::vector<std::shared_ptr<const paradox::ParadoxTable>> held;
@@ -171,35 +174,41 @@ LocalSqlResult LocalSql::query(const std::string& statement)
         stmt.reset(raw);
         if (rc == SQLITE_OK) {
             if (!stmt) {
-                throw EDatabaseError("Empty statement");
+                throw EDatabaseError(DbErrorKind::Sql, "Empty statement");
             }
             if (std::any_of(tail, statement.c_str() + statement.size(), [](char c) {
                     return !std::isspace(static_cast<unsigned char>(c)) && c != ';';
                 })) {
-                throw EDatabaseError("Only one statement can run at a time: " + statement);
+                throw EDatabaseError(DbErrorKind::Sql, "Only one statement can run at a time: " + statement);
             }
             if (!sqlite3_stmt_readonly(stmt.get())) {
-                throw EDatabaseError("Only reading statements can run: " + statement);
+                throw EDatabaseError(DbErrorKind::Sql, "Only reading statements can run: " + statement);
             }
             break;
         }
         const std::string message = sqlite3_errmsg(m_db.get());
         static const std::string noSuchTable = "no such table: ";
         if (message.rfind(noSuchTable, 0) != 0 || attempt >= maxTablesPerStatement) {
-            throw EDatabaseError(message + " in statement: " + statement);
+            throw EDatabaseError(takeModuleFailure().value_or(DbErrorKind::Sql),
+                                 message + " in statement: " + statement);
         }
         const std::string missing = message.substr(noSuchTable.size());
         if (paradox::lowerAscii(missing) == paradox::lowerAscii(lastMissing)
             || m_tables.count(paradox::lowerAscii(missing))) {
             // Registered and still missing: the statement names it in a way we cannot serve
             // (another schema, say).
-            throw EDatabaseError(message + " in statement: " + statement);
+            throw EDatabaseError(takeModuleFailure().value_or(DbErrorKind::Sql),
+                                 message + " in statement: " + statement);
         }
         lastMissing = missing;
         registerTable(missing);
         held.push_back(m_tables[paradox::lowerAscii(missing)]->lock());
     }
-    return LocalSqlResult::collect(stmt.get(), statement);
+    LocalSqlResult::Sources sources;
+    for (const auto& [key, data] : m_tables) {
+        sources.push_back(data);
+    }
+    return LocalSqlResult::collect(stmt.get(), statement, std::move(sources));
 }
 
 } // namespace qel::data

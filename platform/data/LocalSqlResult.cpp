@@ -1,15 +1,111 @@
-// LocalSqlResult: copying a statement's rows out of SQLite.
+// LocalSqlResult: reading a statement's rows out of SQLite.
 #include "platform/data/LocalSqlResult.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/ParadoxVirtualTable.h"
+#include "platform/data/ParadoxVirtualTableData.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 namespace qel::data {
 
-LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& label)
+namespace {
+
+// Copied cells go into chunks of this size; a larger cell gets a chunk of its own.
+constexpr std::size_t ChunkSize = 1 << 20;
+
+// Texts up to this size are copied even when they could be viewed where the table holds them:
+// short cells (names, types) then lie together in the result's order, which is the order a
+// filter pass and the grid read them in, and the copy costs little memory.
+constexpr std::size_t ShortText = 48;
+
+// A non-null pointer for empty texts, which must still read as not null.
+constexpr char Empty[1] = "";
+
+// The column caches of the statement's tables, found again whenever one more is decoded.
+class CacheRanges
+{
+public:
+    explicit CacheRanges(const LocalSqlResult::Sources& sources)
+        : m_sources(sources)
+    {
+    }
+
+    // Whether [text, text + size) lies inside one of the caches.
+    bool contains(const char* text, std::size_t size)
+    {
+        if (find(text, size)) {
+            return true;
+        }
+        std::size_t decoded = 0;
+        for (const auto& s : m_sources) {
+            decoded += s->decodedTextColumns();
+        }
+        if (decoded == m_decoded) {
+            return false;
+        }
+        m_decoded = decoded;
+        m_ranges.clear();
+        for (const auto& s : m_sources) {
+            s->textBuffers(m_ranges);
+        }
+        return find(text, size);
+    }
+
+private:
+    bool find(const char* text, std::size_t size)
+    {
+        const std::less<const char*> before;
+        for (std::size_t k = 0; k < m_ranges.size(); ++k) {
+            const std::size_t i = (m_last + k) % m_ranges.size();
+            const std::string_view r = m_ranges[i];
+            if (!before(text, r.data()) && !before(r.data() + r.size(), text)
+                && size <= static_cast<std::size_t>(r.data() + r.size() - text)) {
+                m_last = i;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const LocalSqlResult::Sources& m_sources;
+    std::vector<std::string_view> m_ranges;
+    std::size_t m_decoded = 0;
+    std::size_t m_last = 0;
+};
+
+} // namespace
+
+std::string_view LocalSqlResult::store(const char* text, std::size_t size)
+{
+    ++m_copiedCells;
+    if (size == 0) {
+        return std::string_view(Empty, 0);
+    }
+    if (size > ChunkSize / 4) {
+        m_large.push_back(std::make_unique<char[]>(size));
+        std::memcpy(m_large.back().get(), text, size);
+        return std::string_view(m_large.back().get(), size);
+    }
+    if (m_chunks.empty() || m_chunkUsed + size > ChunkSize) {
+        m_chunks.push_back(std::make_unique<char[]>(ChunkSize));
+        m_chunkUsed = 0;
+    }
+    char* at = m_chunks.back().get() + m_chunkUsed;
+    std::memcpy(at, text, size);
+    m_chunkUsed += size;
+    return std::string_view(at, size);
+}
+
+LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& label, Sources sources)
 {
     LocalSqlResult r;
+    r.m_sources = std::move(sources);
+    CacheRanges caches(r.m_sources);
     const int n = sqlite3_column_count(stmt);
     r.m_columns.resize(static_cast<std::size_t>(n));
     for (int c = 0; c < n; ++c) {
@@ -25,36 +121,39 @@ LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& la
             break;
         }
         if (rc != SQLITE_ROW) {
-            throw EDatabaseError(std::string(sqlite3_errmsg(sqlite3_db_handle(stmt))) + " in statement: " + label);
+            throw EDatabaseError(takeModuleFailure().value_or(DbErrorKind::Sql),
+                                 std::string(sqlite3_errmsg(sqlite3_db_handle(stmt))) + " in statement: " + label);
         }
         for (int c = 0; c < n; ++c) {
             LocalSqlColumn& col = r.m_columns[static_cast<std::size_t>(c)];
             const int type = sqlite3_column_type(stmt, c);
             if (type == SQLITE_NULL) {
-                col.nulls.push_back(true);
-            } else {
-                if (col.valueType == 0) {
-                    col.valueType = type;
-                }
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                const int bytes = sqlite3_column_bytes(stmt, c);
-                if (text) {
-                    col.buffer.append(text, static_cast<std::size_t>(bytes));
-                }
-                col.nulls.push_back(false);
+                col.cells.emplace_back();
+                continue;
             }
-            col.ends.push_back(col.buffer.size());
+            if (col.valueType == 0) {
+                col.valueType = type;
+            }
+            if (type == SQLITE_TEXT) {
+                // The bytes as they are, without the terminating zero sqlite3_column_text would
+                // add (by copying) to a cell that comes straight from a column cache.
+                const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
+                if (text && bytes > ShortText && caches.contains(text, bytes)) {
+                    col.cells.emplace_back(text, bytes);
+                    ++r.m_sharedCells;
+                } else {
+                    col.cells.push_back(r.store(text, text ? bytes : 0));
+                }
+                continue;
+            }
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            const int bytes = sqlite3_column_bytes(stmt, c);
+            col.cells.push_back(r.store(text, text ? static_cast<std::size_t>(bytes) : 0));
         }
         ++r.m_rows;
     }
     return r;
-}
-
-std::string_view LocalSqlResult::text(std::size_t row, int column) const
-{
-    const LocalSqlColumn& col = m_columns[static_cast<std::size_t>(column)];
-    const std::size_t begin = row == 0 ? 0 : col.ends[row - 1];
-    return std::string_view(col.buffer).substr(begin, col.ends[row] - begin);
 }
 
 } // namespace qel::data

@@ -2,6 +2,7 @@
 // SQLite's base first; their C++ state lives behind one pointer so that they stay plain structs.
 #include "platform/data/ParadoxVirtualTable.h"
 
+#include "platform/data/EngineErrors.h"
 #include "platform/data/ParadoxVirtualTableData.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
@@ -12,8 +13,12 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <span>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace qel::data {
 
@@ -49,12 +54,27 @@ struct PdxCursor
 static_assert(std::is_standard_layout_v<PdxVtab>);
 static_assert(std::is_standard_layout_v<PdxCursor>);
 
+// The kind of the last failure an x-method reported on this thread (see takeModuleFailure).
+thread_local std::optional<DbErrorKind> t_failure;
+
+void noteFailure(const std::exception& e)
+{
+    t_failure = kindOf(e, DbErrorKind::Sql);
+}
+
 // Moves an error message into the table's zErrMsg, as SQLite expects.
 int fail(sqlite3_vtab* vtab, const char* message)
 {
     sqlite3_free(vtab->zErrMsg);
     vtab->zErrMsg = sqlite3_mprintf("%s", message);
     return SQLITE_ERROR;
+}
+
+// The same for a caught exception, whose kind the statement's caller gets.
+int fail(sqlite3_vtab* vtab, const std::exception& e)
+{
+    noteFailure(e);
+    return fail(vtab, e.what());
 }
 
 // Connects a virtual table: the table name is the name the statement gave it (argv[2]).
@@ -79,6 +99,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
         *out = &vtab->base;
         return SQLITE_OK;
     } catch (const std::exception& e) {
+        noteFailure(e);
         *err = sqlite3_mprintf("%s", e.what());
         return SQLITE_ERROR;
     }
@@ -93,13 +114,16 @@ int xDisconnect(sqlite3_vtab* base)
     return SQLITE_OK;
 }
 
-// Plans a scan. idxStr names the columns the statement reads (SQLite's colUsed, in hex).
-//   idxNum 0:   full scan in file order; argv is empty.
+// Plans a scan. idxStr names the columns the statement reads (SQLite's colUsed, in hex) and,
+// for a full scan whose ORDER BY the module delivers, the terms after it (",<column>a" or
+// ",<column>d" each).
+//   idxNum 0:   full scan, in file order or in the order idxStr names; argv is empty.
 //   idxNum k>0: equality search on column k-1, a whole-number column; argv[0] is the value.
 // The equality constraint is not omitted: SQLite checks it again, so a value that is no whole
-// number can fall back to a full scan without changing the answer. ORDER BY is left to SQLite:
-// visiting rows in a sorted order through the column caches measured slower than SQLite's
-// sequential scan and sort, since it reads the caches out of order.
+// number can fall back to a full scan without changing the answer. An ORDER BY of plain text and
+// whole-number columns of this table (in their declared collation; SQLite offers no other) is
+// consumed on a full scan without other conditions: the rows come from an order sorted once and kept, so SQLite's
+// sorter neither copies nor sorts whole rows, and the cells it hands on still point into the column caches.
 int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
 {
     try {
@@ -123,14 +147,32 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
             break;
         }
         info->idxNum = idxNum;
+        // With a condition SQLite checks itself (LIKE, a range) the rows that pass may be few,
+        // and sorting them costs less than visiting every row out of file order.
+        bool otherConditions = false;
+        for (int i = 0; i < info->nConstraint; ++i) {
+            otherConditions = otherConditions || info->aConstraint[i].usable;
+        }
+        std::string order;
+        if (idxNum == 0 && !otherConditions && info->nOrderBy > 0) {
+            for (int i = 0; i < info->nOrderBy; ++i) {
+                const auto& term = info->aOrderBy[i];
+                if (!data.canOrderBy(term.iColumn)) {
+                    order.clear();
+                    break;
+                }
+                order += "," + std::to_string(term.iColumn) + (term.desc ? "d" : "a");
+            }
+            info->orderByConsumed = order.empty() ? 0 : 1;
+        }
         // The columns the statement reads, so that the scan can decode them all at once.
-        info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
+        info->idxStr = sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed), order.c_str());
         info->needToFreeIdxStr = info->idxStr != nullptr;
         info->estimatedCost = cost;
         info->estimatedRows = estimate;
         return SQLITE_OK;
     } catch (const std::exception& e) {
-        return fail(base, e.what());
+        return fail(base, e);
     }
 }
 
@@ -145,7 +187,7 @@ int xOpen(sqlite3_vtab* base, sqlite3_vtab_cursor** out)
         cursor->state = new CursorState;
     } catch (const std::exception& e) {
         sqlite3_free(cursor);
-        return fail(base, e.what());
+        return fail(base, e);
     }
     *out = &cursor->base;
     return SQLITE_OK;
@@ -197,12 +239,25 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         if (!s.table) {
             return fail(base->pVtab, ("Table " + s.data->name() + " is no longer open").c_str());
         }
+        std::vector<ParadoxVirtualTableData::OrderTerm> order;
         if (idxStr) {
-            s.data->prepareTextColumns(*s.table, std::strtoull(idxStr, nullptr, 16));
+            char* rest = nullptr;
+            s.data->prepareTextColumns(*s.table, std::strtoull(idxStr, &rest, 16));
+            while (rest && *rest == ',') {
+                ParadoxVirtualTableData::OrderTerm term;
+                term.column = static_cast<int>(std::strtol(rest + 1, &rest, 10));
+                term.descending = *rest == 'd';
+                ++rest;
+                order.push_back(term);
+            }
         }
         s.pos = 0;
         s.useRows = false;
         s.end = s.data->rowCount();
+        if (!order.empty()) {
+            s.rows = s.data->sortedRows(*s.table, order);
+            s.useRows = true;
+        }
         std::int64_t value = 0;
         if (idxNum > 0 && argc >= 1 && wholeNumber(argv[0], value)) {
             s.rows = s.data->rowsWithInteger(*s.table, idxNum - 1, value);
@@ -211,13 +266,20 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         }
         return SQLITE_OK;
     } catch (const std::exception& e) {
-        return fail(base->pVtab, e.what());
+        return fail(base->pVtab, e);
     }
 }
 
+// Rows a sorted scan asks to be fetched ahead of reading them.
+constexpr std::size_t PrefetchDistance = 16;
+
 int xNext(sqlite3_vtab_cursor* base)
 {
-    ++reinterpret_cast<PdxCursor*>(base)->state->pos;
+    CursorState& s = *reinterpret_cast<PdxCursor*>(base)->state;
+    ++s.pos;
+    if (s.useRows && s.pos + PrefetchDistance < s.end) {
+        s.data->prefetchRow(s.rows[s.pos + PrefetchDistance]);
+    }
     return SQLITE_OK;
 }
 
@@ -278,6 +340,7 @@ int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
         }
         return SQLITE_OK;
     } catch (const std::exception& e) {
+        noteFailure(e);
         sqlite3_result_error(ctx, e.what(), -1);
         return SQLITE_ERROR;
     }
@@ -322,6 +385,11 @@ int registerParadoxModule(sqlite3* db, const ParadoxTableResolver* resolver)
 {
     return sqlite3_create_module_v2(
         db, "paradox", &paradoxModule, const_cast<ParadoxTableResolver*>(resolver), nullptr);
+}
+
+std::optional<DbErrorKind> takeModuleFailure()
+{
+    return std::exchange(t_failure, std::nullopt);
 }
 
 } // namespace qel::data

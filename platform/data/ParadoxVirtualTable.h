@@ -13,8 +13,11 @@
 // registration.
 #pragma once
 
+#include "platform/data/EDatabaseError.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -29,5 +32,10 @@ using ParadoxTableResolver = std::function<std::shared_ptr<ParadoxVirtualTableDa
 
 // Registers the module "paradox" on db. Returns the SQLite result code.
 int registerParadoxModule(sqlite3* db, const ParadoxTableResolver* resolver);
+
+// The kind of the failure the module's x-methods last reported on this thread (a damaged memo,
+// a table let go), cleared by the call; nothing when none was reported since the last call.
+// A caller whose statement failed takes it so the failure keeps its kind past SQLite.
+std::optional<DbErrorKind> takeModuleFailure();
 
 } // namespace qel::data

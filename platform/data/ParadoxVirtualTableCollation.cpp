@@ -25,6 +25,22 @@ int compareIntl(std::string_view a, std::string_view b)
     return paradox::compareText(a, b, SqlLanguageOrder);
 }
 
+std::uint64_t intlPrefix(std::string_view text)
+{
+    // The base letters decide first, and only then accents and case: a prefix of base letters
+    // orders as compareIntl does wherever two prefixes differ.
+    return paradox::baseLetterPrefix(text);
+}
+
+std::uint64_t bytePrefix(std::string_view text)
+{
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        key = (key << 8) | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0U);
+    }
+    return key;
+}
+
 int registerIntlCollation(sqlite3* db)
 {
     return sqlite3_create_collation_v2(

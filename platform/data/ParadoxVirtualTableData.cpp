@@ -1,15 +1,21 @@
 // ParadoxVirtualTableData: column caches and the declared schema of one table for the SQL module.
 #include "platform/data/ParadoxVirtualTableData.h"
 
+#include "platform/data/ParadoxVirtualTableCollation.h"
 #include "platform/data/SqlIdentifier.h"
+#include "platform/paradox/ByteBuffer.h"
+#include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -20,9 +26,12 @@ using paradox::FieldType;
 
 struct ParadoxVirtualTableData::TextColumn
 {
-    std::string buffer; // every row's text, one after the other
-    std::vector<std::size_t> ends; // end of row r's text in buffer
-    std::vector<bool> nulls; // row r holds no value
+    // Row r's UTF-8 text, a null data() when the row holds no value. Text stored in ASCII is
+    // read where the table holds it; only text that needs decoding has a copy in buffer.
+    std::vector<std::string_view> cells;
+    std::string buffer; // the decoded cells, one after the other
+    std::vector<std::shared_ptr<const paradox::ByteBuffer>> storage; // keeps the table's bytes that cells point into
+    std::vector<std::string_view> ranges; // where cells may point: buffer and the table's bytes
 };
 
 struct ParadoxVirtualTableData::IntegerLookup
@@ -159,27 +168,84 @@ double ParadoxVirtualTableData::real(const paradox::ParadoxTable& table, std::si
     return 0;
 }
 
+namespace {
+
+// The number of bytes at or above 0x80.
+std::size_t highBytes(std::span<const std::uint8_t> bytes)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        count += static_cast<std::size_t>(std::popcount(word & 0x8080808080808080ULL));
+    }
+    for (; i < bytes.size(); ++i) {
+        count += bytes[i] >> 7;
+    }
+    return count;
+}
+
+std::string_view asView(std::span<const std::uint8_t> bytes)
+{
+    return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
+}
+
+} // namespace
+
 std::unique_ptr<ParadoxVirtualTableData::TextColumn>
 ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int column) const
 {
     const auto field = static_cast<std::size_t>(column);
-    const bool alpha = table.fields()[field].type == FieldType::Alpha;
+    const FieldType type = table.fields()[field].type;
+    const bool stored = (type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FormattedMemo)
+        && table.storesAsciiAsIs();
     auto col = std::make_unique<TextColumn>();
-    col->ends.reserve(m_rowCount);
-    col->nulls.resize(m_rowCount);
+    col->cells.resize(m_rowCount);
+    std::vector<std::pair<std::size_t, std::size_t>> decoded; // (row, offset in buffer)
+    std::size_t bound = 0; // of the decoded text: a byte above 0x7F gives at most three in UTF-8
     for (std::size_t r = 0; r < m_rowCount; ++r) {
-        const bool null = table.isNull(r, field);
-        col->nulls[r] = null;
-        if (!null && alpha) {
-            col->buffer += table.text(r, field);
-        } else if (!null) {
-            // Memo and the other text kinds: take the decoded text without another copy.
-            const paradox::Value v = table.value(r, field);
-            col->buffer += v.isText() ? v.toText() : v.toDisplayString();
+        if (table.isNull(r, field)) {
+            continue;
         }
-        col->ends.push_back(col->buffer.size());
+        if (stored) {
+            const auto bytes = table.storedText(r, field);
+            const std::size_t high = highBytes(bytes);
+            if (high == 0) {
+                col->cells[r] = asView(bytes);
+                continue;
+            }
+            bound += bytes.size() + 2 * high;
+        }
+        decoded.emplace_back(r, 0);
     }
-    col->buffer.shrink_to_fit();
+    // The buffer is sized once, so that it never holds twice its text while growing.
+    col->buffer.reserve(stored ? bound : 0);
+    for (auto& [r, offset] : decoded) {
+        offset = col->buffer.size();
+        if (type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FormattedMemo) {
+            col->buffer += table.text(r, field);
+        } else {
+            col->buffer += table.value(r, field).toDisplayString();
+        }
+    }
+    if (col->buffer.capacity() > col->buffer.size() + col->buffer.size() / 4) {
+        col->buffer.shrink_to_fit();
+    }
+    for (std::size_t k = 0; k < decoded.size(); ++k) {
+        const auto [row, begin] = decoded[k];
+        const std::size_t end = k + 1 < decoded.size() ? decoded[k + 1].second : col->buffer.size();
+        col->cells[row] = std::string_view(col->buffer.data() + begin, end - begin);
+    }
+    if (stored) {
+        for (auto& owner : table.storage(field)) {
+            col->ranges.push_back(asView(*owner));
+            col->storage.push_back(std::move(owner));
+        }
+    }
+    if (!col->buffer.empty()) {
+        col->ranges.emplace_back(col->buffer);
+    }
     return col;
 }
 
@@ -189,6 +255,7 @@ const ParadoxVirtualTableData::TextColumn& ParadoxVirtualTableData::textColumn(c
     auto& slot = m_text[static_cast<std::size_t>(column)];
     if (!slot) {
         slot = decodeColumn(table, column);
+        ++m_decodedText;
     }
     return *slot;
 }
@@ -218,8 +285,7 @@ void ParadoxVirtualTableData::prepareTextColumns(const paradox::ParadoxTable& ta
             }
         }
     };
-    const std::size_t hardware = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min<std::size_t>({ hardware, 8, missing.size() }) - 1;
+    const std::size_t helpers = std::min<std::size_t>(paradox::workerThreads(), missing.size()) - 1;
     std::vector<std::thread> workers;
     try {
         for (std::size_t t = 0; t < helpers; ++t) {
@@ -239,6 +305,7 @@ void ParadoxVirtualTableData::prepareTextColumns(const paradox::ParadoxTable& ta
     }
     for (std::size_t k = 0; k < missing.size(); ++k) {
         m_text[static_cast<std::size_t>(missing[k])] = std::move(decoded[k]);
+        ++m_decodedText;
     }
 }
 
@@ -247,13 +314,139 @@ bool ParadoxVirtualTableData::text(const paradox::ParadoxTable& table,
                                    int column,
                                    std::string_view& out)
 {
-    const TextColumn& col = textColumn(table, column);
-    if (col.nulls[row]) {
+    const std::string_view cell = textColumn(table, column).cells[row];
+    if (!cell.data()) {
         return false;
     }
-    const std::size_t begin = row == 0 ? 0 : col.ends[row - 1];
-    out = std::string_view(col.buffer).substr(begin, col.ends[row] - begin);
+    out = cell;
     return true;
+}
+
+void ParadoxVirtualTableData::textBuffers(std::vector<std::string_view>& out) const
+{
+    for (const auto& col : m_text) {
+        if (col) {
+            out.insert(out.end(), col->ranges.begin(), col->ranges.end());
+        }
+    }
+}
+
+void ParadoxVirtualTableData::prefetchRow(std::size_t row) const
+{
+    for (const auto& col : m_text) {
+        if (col) {
+            __builtin_prefetch(col->cells.data() + row);
+        }
+    }
+}
+
+bool ParadoxVirtualTableData::canOrderBy(int column) const
+{
+    return column >= 0 && column < columnCount() && (kind(column) == Kind::Text || kind(column) == Kind::Integer);
+}
+
+int ParadoxVirtualTableData::compareRows(const paradox::ParadoxTable& table,
+                                         const OrderTerm& term,
+                                         std::uint32_t a,
+                                         std::uint32_t b)
+{
+    int c = 0;
+    if (kind(term.column) == Kind::Text) {
+        std::string_view x;
+        std::string_view y;
+        const bool hasX = text(table, a, term.column, x);
+        const bool hasY = text(table, b, term.column, y);
+        if (hasX != hasY) {
+            c = hasX ? 1 : -1; // null first
+        } else if (hasX) {
+            c = m_binaryText ? x.compare(y) : compareIntl(x, y);
+        }
+    } else {
+        const bool nullX = isNull(table, a, term.column);
+        const bool nullY = isNull(table, b, term.column);
+        if (nullX != nullY) {
+            c = nullX ? -1 : 1;
+        } else if (!nullX) {
+            const std::int64_t x = integer(table, a, term.column);
+            const std::int64_t y = integer(table, b, term.column);
+            c = x < y ? -1 : (x > y ? 1 : 0);
+        }
+    }
+    return term.descending ? -c : c;
+}
+
+std::span<const std::uint32_t> ParadoxVirtualTableData::sortedRows(const paradox::ParadoxTable& table,
+                                                                   const std::vector<OrderTerm>& terms)
+{
+    for (const auto& [key, rows] : m_sorted) {
+        if (key == terms) {
+            return rows;
+        }
+    }
+    for (const OrderTerm& t : terms) {
+        if (!canOrderBy(t.column)) {
+            throw std::invalid_argument("Table " + m_name + " cannot order by column " + std::to_string(t.column));
+        }
+    }
+    // Items carry a number that orders like the first term's value wherever two numbers differ
+    // (with nulls below everything), so that most comparisons stay in one flat array.
+    struct Item
+    {
+        std::uint64_t prefix = 0;
+        std::uint32_t row = 0;
+        bool null = false;
+    };
+    std::vector<Item> items(m_rowCount);
+    const OrderTerm first = terms.empty() ? OrderTerm {} : terms.front();
+    const bool firstIsText = !terms.empty() && kind(first.column) == Kind::Text;
+    for (std::size_t r = 0; r < m_rowCount; ++r) {
+        Item& item = items[r];
+        item.row = static_cast<std::uint32_t>(r);
+        if (terms.empty()) {
+            continue;
+        }
+        if (firstIsText) {
+            std::string_view v;
+            item.null = !text(table, r, first.column, v);
+            item.prefix = item.null ? 0 : (m_binaryText ? bytePrefix(v) : intlPrefix(v));
+        } else {
+            item.null = isNull(table, r, first.column);
+            // Two's complement to an unsigned number of the same order.
+            item.prefix = item.null
+                ? 0
+                : static_cast<std::uint64_t>(integer(table, r, first.column)) ^ (std::uint64_t { 1 } << 63);
+        }
+    }
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        std::size_t from = 0;
+        if (!terms.empty()) {
+            int c = 0;
+            if (a.null != b.null) {
+                c = a.null ? -1 : 1;
+            } else if (a.prefix != b.prefix) {
+                c = a.prefix < b.prefix ? -1 : 1;
+            } else if (firstIsText && !a.null) {
+                c = compareRows(table, OrderTerm { first.column, false }, a.row, b.row);
+            }
+            if (c != 0) {
+                return first.descending ? c > 0 : c < 0;
+            }
+            from = 1;
+        }
+        for (std::size_t t = from; t < terms.size(); ++t) {
+            const int c = compareRows(table, terms[t], a.row, b.row);
+            if (c != 0) {
+                return c < 0;
+            }
+        }
+        return a.row < b.row;
+    });
+    std::vector<std::uint32_t> rows(m_rowCount);
+    for (std::size_t i = 0; i < m_rowCount; ++i) {
+        rows[i] = items[i].row;
+    }
+    m_sorted.emplace_back(terms, std::move(rows));
+    return m_sorted.back().second;
 }
 
 std::vector<std::uint8_t>
@@ -282,7 +475,10 @@ ParadoxVirtualTableData::rowsWithInteger(const paradox::ParadoxTable& table, int
                                              static_cast<std::uint32_t>(r));
             }
         }
-        std::sort(lookup->entries.begin(), lookup->entries.end());
+        // Tables keyed on the column (link tables on their first field) are in order already.
+        if (!std::is_sorted(lookup->entries.begin(), lookup->entries.end())) {
+            std::sort(lookup->entries.begin(), lookup->entries.end());
+        }
         lookup->rows.reserve(lookup->entries.size());
         for (const auto& e : lookup->entries) {
             lookup->rows.push_back(e.second);

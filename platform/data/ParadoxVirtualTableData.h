@@ -1,7 +1,9 @@
 // ParadoxVirtualTableData: one Paradox table's records as the SQL module reads them.
-// Text columns are decoded once, on first use, into one buffer per column so that the module
-// can hand SQLite pointers that stay valid for the life of this object; integer columns get a
-// sorted (value, row) lookup on first use for equality searches.
+// Text columns are read once, on first use, into one view per row that stays valid for the life
+// of this object, so that the module can hand SQLite pointers to the text: text the table stores
+// in ASCII is read where the table holds it (its stored bytes are kept for the column), other
+// text is decoded into one buffer per column. Integer columns get a sorted (value, row) lookup
+// on first use for equality searches.
 // The table itself is held weakly: the database owns it, and when the database lets it go
 // (disconnect) the owner of this object notices through expired() and builds a new one.
 // Usage:
@@ -54,6 +56,10 @@ public:
     bool text(const paradox::ParadoxTable& table, std::size_t row, int column, std::string_view& out);
     std::vector<std::uint8_t> blob(const paradox::ParadoxTable& table, std::size_t row, int column) const;
 
+    // Asks the processor to fetch what reading the row's text cells needs, for a scan that
+    // visits rows out of order and knows which comes next.
+    void prefetchRow(std::size_t row) const;
+
     // Decodes, side by side on a few threads, the text columns named in columns that are not
     // decoded yet (bit c: column c; bit 63: also every column past it, as SQLite's colUsed
     // marks them). A statement reading a whole large table would otherwise decode its columns
@@ -63,6 +69,26 @@ public:
     // Rows whose integer column equals value, ascending. Integer columns only.
     std::span<const std::uint32_t> rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value);
 
+    // One term of an ORDER BY the module delivers itself: a column and its direction.
+    struct OrderTerm
+    {
+        int column = 0;
+        bool descending = false;
+        bool operator==(const OrderTerm&) const = default;
+    };
+    // Whether rows can be delivered in the order of this column under its declared collation
+    // (text and whole-number columns).
+    bool canOrderBy(int column) const;
+    // Every row in the order of the terms as SQL orders them (nulls first when ascending, text
+    // by the column's collation), ties in row order; sorted on first use and kept.
+    std::span<const std::uint32_t> sortedRows(const paradox::ParadoxTable& table, const std::vector<OrderTerm>& terms);
+
+    // Where the cells of the decoded columns lie (their buffers and the table's bytes they point
+    // into), which never change while this object lives, and a count that grows whenever a
+    // column is decoded.
+    void textBuffers(std::vector<std::string_view>& out) const;
+    std::size_t decodedTextColumns() const { return m_decodedText; }
+
     // Name of the collation registered for the "intl" family of sort orders.
     static constexpr const char* IntlCollation = "paradox_intl";
 
@@ -71,6 +97,8 @@ private:
     struct IntegerLookup;
     const TextColumn& textColumn(const paradox::ParadoxTable& table, int column);
     std::unique_ptr<TextColumn> decodeColumn(const paradox::ParadoxTable& table, int column) const;
+    // <0, 0, >0: row a against row b on one term, as SQL orders them.
+    int compareRows(const paradox::ParadoxTable& table, const OrderTerm& term, std::uint32_t a, std::uint32_t b);
 
     std::string m_name;
     std::weak_ptr<const paradox::ParadoxTable> m_table;
@@ -79,6 +107,8 @@ private:
     std::vector<Kind> m_kinds;
     std::vector<std::unique_ptr<TextColumn>> m_text; // per column, built on first use
     std::vector<std::unique_ptr<IntegerLookup>> m_lookups; // per column, built on first use
+    std::vector<std::pair<std::vector<OrderTerm>, std::vector<std::uint32_t>>> m_sorted; // orders built
+    std::size_t m_decodedText = 0;
     bool m_binaryText = true; // text columns use SQLite's byte order (ascii sort order)
 };
 

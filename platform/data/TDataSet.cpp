@@ -2,6 +2,7 @@
 #include "platform/data/TDataSet.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/EngineErrors.h"
 #include "platform/paradox/AsciiCase.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ TDataSet::~TDataSet() = default;
 void TDataSet::checkActive() const
 {
     if (!m_active) {
-        throw EDatabaseError(Name() + ": Cannot perform this operation on a closed dataset");
+        throw EDatabaseError(DbErrorKind::NotOpen, Name() + ": Cannot perform this operation on a closed dataset");
     }
 }
 
@@ -54,7 +55,7 @@ void TDataSet::Open()
         if (dynamic_cast<const EDatabaseError*>(&e)) {
             throw;
         }
-        throw EDatabaseError(e.what());
+        throw databaseError(e);
     }
     emit stateChanged();
     moveFirst(false);
@@ -173,7 +174,8 @@ void TDataSet::raiseAfterScroll()
 TField* TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount()) {
-        throw EDatabaseError(Name() + ": Field index out of range: " + std::to_string(index));
+        throw EDatabaseError(DbErrorKind::UnknownField,
+                             Name() + ": Field index out of range: " + std::to_string(index));
     }
     return m_fields[static_cast<std::size_t>(index)].get();
 }
@@ -193,7 +195,7 @@ TField* TDataSet::FieldByName(const std::string& name) const
     if (TField* f = FindField(name)) {
         return f;
     }
-    throw EDatabaseError(Name() + ": Field '" + name + "' not found");
+    throw EDatabaseError(DbErrorKind::UnknownField, Name() + ": Field '" + name + "' not found");
 }
 
 std::string TDataSet::CellText(int row, int field) const
@@ -238,7 +240,7 @@ void TDataSet::bindFilter(FilterExpression& expr) const
             return f ? f->Index() : -1;
         });
     } catch (const std::exception& e) {
-        throw EDatabaseError(Name() + ": " + e.what());
+        throw databaseError(e, Name() + ": ");
     }
 }
 
@@ -281,7 +283,7 @@ void TDataSet::SetFilter(const std::string& text)
     try {
         expr = FilterExpression::parse(text);
     } catch (const std::exception& e) {
-        throw EDatabaseError(Name() + ": " + e.what());
+        throw databaseError(e, Name() + ": ");
     }
     bindFilter(expr);
     m_filter = text;
@@ -307,7 +309,7 @@ void TDataSet::SetFiltered(bool on)
         try {
             expr = FilterExpression::parse(m_filter);
         } catch (const std::exception& e) {
-            throw EDatabaseError(Name() + ": " + e.what());
+            throw databaseError(e, Name() + ": ");
         }
         bindFilter(expr);
         m_filterExpr = std::move(expr);
@@ -341,24 +343,10 @@ void TDataSet::setFields(std::vector<std::unique_ptr<TField>> fields)
     m_fields = std::move(fields);
 }
 
-int TDataSet::baseRowOf(int visibleRow) const
-{
-    if (visibleRow < 0 || visibleRow >= static_cast<int>(m_visible.size())) {
-        return -1;
-    }
-    return m_visible[static_cast<std::size_t>(visibleRow)];
-}
-
 int TDataSet::visibleRowOf(int baseRow) const
 {
     auto it = std::lower_bound(m_visible.begin(), m_visible.end(), baseRow);
     return (it != m_visible.end() && *it == baseRow) ? static_cast<int>(it - m_visible.begin()) : -1;
-}
-
-int TDataSet::visibleRowAtOrAfter(int baseRow) const
-{
-    auto it = std::lower_bound(m_visible.begin(), m_visible.end(), baseRow);
-    return it != m_visible.end() ? static_cast<int>(it - m_visible.begin()) : -1;
 }
 
 std::optional<int> TDataSet::currentRecordId() const

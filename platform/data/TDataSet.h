@@ -124,11 +124,8 @@ protected:
     // recordMoved.
     void rebuildVisibleRows(std::optional<int> keepRecordId);
     void setFields(std::vector<std::unique_ptr<TField>> fields);
-    int baseRowOf(int visibleRow) const;
     // Visible row showing the base row, or -1 when it is filtered out.
     int visibleRowOf(int baseRow) const;
-    // First visible row at or after the base row, or -1.
-    int visibleRowAtOrAfter(int baseRow) const;
     void checkActive() const; // throws EDatabaseError naming the dataset when closed
     // Moves to a visible row; raises AfterScroll when scroll is true.
     void moveTo(int row, bool scroll);

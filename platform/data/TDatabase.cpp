@@ -2,13 +2,14 @@
 #include "platform/data/TDatabase.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/EngineErrors.h"
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TSession.h"
 #include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/FileLookup.h"
-#include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/read/ParadoxTable.h"
 #include "platform/paradox/share/SharingLock.h"
 
@@ -70,7 +71,8 @@ TSession& TDatabase::session() const
 void TDatabase::SetDatabaseName(const std::string& name)
 {
     if (m_connected) {
-        throw EDatabaseError(m_databaseName + ": Cannot change the name of a connected database");
+        throw EDatabaseError(DbErrorKind::TableBusy,
+                             m_databaseName + ": Cannot change the name of a connected database");
     }
     m_databaseName = name;
 }
@@ -78,7 +80,8 @@ void TDatabase::SetDatabaseName(const std::string& name)
 void TDatabase::SetSessionName(const std::string& name)
 {
     if (m_connected) {
-        throw EDatabaseError(m_databaseName + ": Cannot change the session of a connected database");
+        throw EDatabaseError(DbErrorKind::TableBusy,
+                             m_databaseName + ": Cannot change the session of a connected database");
     }
     m_sessionName = name;
 }
@@ -86,7 +89,8 @@ void TDatabase::SetSessionName(const std::string& name)
 void TDatabase::SetDriverName(const std::string& name)
 {
     if (m_connected) {
-        throw EDatabaseError(m_databaseName + ": Cannot change the driver of a connected database");
+        throw EDatabaseError(DbErrorKind::TableBusy,
+                             m_databaseName + ": Cannot change the driver of a connected database");
     }
     m_driverName = name;
 }
@@ -122,8 +126,9 @@ void TDatabase::SetConnected(bool on)
         const fs::path dir = Directory();
         std::error_code ec;
         if (dir.empty() || !fs::is_directory(dir, ec)) {
-            throw EDatabaseError((m_databaseName.empty() ? std::string("Database") : m_databaseName)
-                                 + ": directory not found: " + dir.string());
+            throw EDatabaseError(DbErrorKind::MissingFile,
+                                 (m_databaseName.empty() ? std::string("Database") : m_databaseName)
+                                     + ": directory not found: " + dir.string());
         }
         m_connected = true;
         return;
@@ -145,7 +150,7 @@ void TDatabase::SetConnected(bool on)
 fs::path TDatabase::ResolveTableFile(const std::string& tableName) const
 {
     if (tableName.empty()) {
-        throw EDatabaseError("No table name given");
+        throw EDatabaseError(DbErrorKind::Invalid, "No table name given");
     }
     std::string file = tableName;
     if (fs::path(file).extension().empty()) {
@@ -156,10 +161,10 @@ fs::path TDatabase::ResolveTableFile(const std::string& tableName) const
     try {
         found = paradox::findFileNoCase(dir, file);
     } catch (const std::exception& e) {
-        throw EDatabaseError(tableName + ": " + e.what());
+        throw databaseError(e, tableName + ": ");
     }
     if (!found) {
-        throw EDatabaseError("Table does not exist: " + (dir / file).string());
+        throw EDatabaseError(DbErrorKind::MissingFile, "Table does not exist: " + (dir / file).string());
     }
     return *found;
 }
@@ -182,15 +187,14 @@ std::shared_ptr<const paradox::ParadoxTable> TDatabase::OpenTableFile(const std:
         entry->lock = paradox::SharingLock::shared(session().NetFileDir(), key);
         entry->table = ReadTableFile(key);
     } catch (const paradox::ParadoxError& e) {
-        throw EDatabaseError(e.what());
+        throw databaseError(e);
     }
     auto table = entry->table;
     m_tables.emplace(key, std::move(entry));
     return table;
 }
 
-std::shared_ptr<const paradox::ParadoxTable> TDatabase::ReadTableFile(const fs::path& file,
-                                                                      std::string* passwordUsed) const
+std::shared_ptr<const paradox::ParadoxTable> TDatabase::ReadTableFile(const fs::path& file) const
 {
     std::vector<std::string> candidates = session().passwords();
     if (candidates.empty()) {
@@ -199,11 +203,7 @@ std::shared_ptr<const paradox::ParadoxTable> TDatabase::ReadTableFile(const fs::
     try {
         for (std::size_t i = 0;; ++i) {
             try {
-                auto table = paradox::ParadoxTable::open(file, candidates[i]);
-                if (passwordUsed) {
-                    *passwordUsed = candidates[i];
-                }
-                return table;
+                return paradox::ParadoxTable::open(file, candidates[i]);
             } catch (const paradox::ParadoxError& e) {
                 if (e.kind() != paradox::ReadError::WrongPassword || i + 1 == candidates.size()) {
                     throw;
@@ -211,7 +211,7 @@ std::shared_ptr<const paradox::ParadoxTable> TDatabase::ReadTableFile(const fs::
             }
         }
     } catch (const paradox::ParadoxError& e) {
-        throw EDatabaseError(e.what());
+        throw databaseError(e);
     }
 }
 
@@ -236,7 +236,7 @@ TDatabase::IndexDefinitions(const std::shared_ptr<const paradox::ParadoxTable>& 
     try {
         defs = paradox::readIndexDefinitions(table->path(), table->header());
     } catch (const paradox::ParadoxError& e) {
-        throw EDatabaseError(e.what());
+        throw databaseError(e);
     }
     if (entry) {
         entry->definitions = defs;

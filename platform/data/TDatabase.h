@@ -79,10 +79,8 @@ public:
                                             const paradox::IndexDefinition& def);
 
     // Reads a table file without caching or locking (the caller holds whatever lock it
-    // needs), trying each session password until one fits. passwordUsed, when given, receives
-    // the password that opened it (for writing index files of a protected table).
-    std::shared_ptr<const paradox::ParadoxTable> ReadTableFile(const std::filesystem::path& file,
-                                                               std::string* passwordUsed = nullptr) const;
+    // needs), trying each session password until one fits.
+    std::shared_ptr<const paradox::ParadoxTable> ReadTableFile(const std::filesystem::path& file) const;
 
     // Datasets over this connection register while open so that disconnecting closes them.
     void attachDataSet(TDataSet* dataSet);

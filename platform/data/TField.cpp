@@ -49,7 +49,8 @@ std::int32_t TField::AsInteger() const
     auto [ptr, ec] = std::from_chars(first, last, whole);
     if (ec == std::errc() && ptr == last) {
         if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max()) {
-            throw EDatabaseError("'" + text + "' is not a valid integer value for field '" + m_name + "'");
+            throw EDatabaseError(DbErrorKind::BadValue,
+                                 "'" + text + "' is not a valid integer value for field '" + m_name + "'");
         }
         return static_cast<std::int32_t>(whole);
     }
@@ -59,7 +60,8 @@ std::int32_t TField::AsInteger() const
         && std::abs(number) <= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
         return static_cast<std::int32_t>(std::lround(number));
     }
-    throw EDatabaseError("'" + text + "' is not a valid integer value for field '" + m_name + "'");
+    throw EDatabaseError(DbErrorKind::BadValue,
+                         "'" + text + "' is not a valid integer value for field '" + m_name + "'");
 }
 
 } // namespace qel::data

@@ -125,7 +125,7 @@ TQuery::~TQuery()
 void TQuery::SetDatabaseName(const std::string& name)
 {
     if (Active()) {
-        throw EDatabaseError(Name() + ": Cannot change the database of an open query");
+        throw EDatabaseError(DbErrorKind::TableBusy, Name() + ": Cannot change the database of an open query");
     }
     m_databaseName = name;
 }
@@ -135,7 +135,7 @@ void TQuery::doOpen()
     const std::string statement = m_sql.Text();
     if (std::all_of(
             statement.begin(), statement.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
-        throw EDatabaseError(Name() + ": No SQL statement available");
+        throw EDatabaseError(DbErrorKind::Sql, Name() + ": No SQL statement available");
     }
     TDatabase* db = Session().databaseFor(m_databaseName);
     if (!db->Connected()) {
@@ -144,7 +144,7 @@ void TQuery::doOpen()
     try {
         m_result = LocalSql::of(*db).query(statement);
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(Name().empty() ? std::string(e.what()) : Name() + ": " + e.what());
+        throw EDatabaseError(e.kind(), Name().empty() ? std::string(e.what()) : Name() + ": " + e.what());
     }
 
     std::vector<std::unique_ptr<TField>> fields;

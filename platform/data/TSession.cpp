@@ -73,9 +73,9 @@ TDatabase* TSession::databaseFor(const std::string& databaseName)
         return slot.get();
     }
     if (databaseName.empty()) {
-        throw EDatabaseError("No database name given");
+        throw EDatabaseError(DbErrorKind::Invalid, "No database name given");
     }
-    throw EDatabaseError("Unknown database: " + databaseName);
+    throw EDatabaseError(DbErrorKind::UnknownDatabase, "Unknown database: " + databaseName);
 }
 
 void TSession::registerDatabase(TDatabase* db)

@@ -2,12 +2,13 @@
 #include "platform/data/TTable.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/EngineErrors.h"
 #include "platform/data/IndexSelection.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
-#include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ std::string TTable::displayName() const
 void TTable::checkClosed(const char* what) const
 {
     if (Active()) {
-        throw EDatabaseError(displayName() + ": Cannot change " + what + " of an open table");
+        throw EDatabaseError(DbErrorKind::TableBusy, displayName() + ": Cannot change " + what + " of an open table");
     }
 }
 
@@ -139,7 +140,7 @@ TDataSource* TTable::MasterSource() const
 void TTable::SetMasterSource(TDataSource* source)
 {
     if (source && source->DataSet() == this) {
-        throw EDatabaseError(displayName() + ": Circular datalinks are not allowed");
+        throw EDatabaseError(DbErrorKind::Invalid, displayName() + ": Circular datalinks are not allowed");
     }
     if (m_masterSource == source) {
         return;
@@ -172,7 +173,7 @@ std::vector<paradox::IndexDefinition> TTable::IndexDefs() const
     try {
         return paradox::readIndexDefinitions(file, paradox::ParadoxTable::readHeader(file));
     } catch (const paradox::ParadoxError& e) {
-        throw EDatabaseError(e.what());
+        throw databaseError(e);
     }
 }
 
@@ -195,11 +196,6 @@ std::vector<std::string> TTable::IndexFieldNameList() const
     return names;
 }
 
-std::filesystem::path TTable::TableFile() const
-{
-    return m_table ? m_table->path() : std::filesystem::path();
-}
-
 void TTable::doOpen()
 {
     m_database = Session().databaseFor(m_databaseName);
@@ -208,7 +204,7 @@ void TTable::doOpen()
         try {
             m_exclusiveLock = paradox::SharingLock::exclusive(m_database->session().NetFileDir(), file);
         } catch (const paradox::ParadoxError& e) {
-            throw EDatabaseError(e.what());
+            throw databaseError(e);
         }
         m_database->SetConnected(true);
         m_table = m_database->ReadTableFile(file);
@@ -301,8 +297,9 @@ void TTable::computeRows()
             return; // an open master without a record: no detail records
         }
         if (masterNames.size() > m_order->definition().fields.size()) {
-            throw EDatabaseError(displayName() + ": the index has fewer fields than MasterFields '" + m_masterFields
-                                 + "'");
+            throw EDatabaseError(DbErrorKind::Invalid,
+                                 displayName() + ": the index has fewer fields than MasterFields '" + m_masterFields
+                                     + "'");
         }
         std::vector<std::string> values;
         for (const auto& n : masterNames) {
@@ -410,16 +407,17 @@ void TTable::SetKeyField(const std::string& fieldName, const std::string& value)
 {
     checkActive();
     if (m_keyState == KeyState::None) {
-        throw EDatabaseError(displayName() + ": Not in key entry state (call SetKey first)");
+        throw EDatabaseError(DbErrorKind::NotOpen, displayName() + ": Not in key entry state (call SetKey first)");
     }
     const int tableField = m_table->fieldIndex(fieldName);
     if (tableField < 0) {
-        throw EDatabaseError(displayName() + ": Field '" + fieldName + "' not found");
+        throw EDatabaseError(DbErrorKind::UnknownField, displayName() + ": Field '" + fieldName + "' not found");
     }
     const auto& fields = m_order->definition().fields;
     auto it = std::find(fields.begin(), fields.end(), tableField);
     if (it == fields.end()) {
-        throw EDatabaseError(displayName() + ": Field '" + fieldName + "' is not a field of the current index");
+        throw EDatabaseError(DbErrorKind::UnknownField,
+                             displayName() + ": Field '" + fieldName + "' is not a field of the current index");
     }
     const int pos = static_cast<int>(it - fields.begin());
     m_order->makeKeyPart(pos, value); // refuses a value the field cannot hold, now

@@ -80,8 +80,6 @@ public:
     const paradox::IndexDefinition* CurrentIndex() const;
     // Names of the current index's fields; empty when closed or in file order.
     std::vector<std::string> IndexFieldNameList() const;
-    // The resolved table file of the open table.
-    std::filesystem::path TableFile() const;
 
     // Key entry: SetKey clears the key buffer, EditKey keeps it; SetKeyField sets one field of
     // the current index (by name, without regard to case) while a key buffer is being edited.

@@ -2,11 +2,12 @@
 #include "platform/data/TTable.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/EngineErrors.h"
 #include "platform/data/IndexSelection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
-#include "platform/paradox/index/IndexWriter.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/index/IndexWriter.h"
 #include "platform/paradox/read/ParadoxTable.h"
 #include "platform/paradox/share/SharingLock.h"
 
@@ -19,13 +20,13 @@ void TTable::AddIndex(const std::string& name,
 {
     const std::string table = displayName();
     if (Active()) {
-        throw EDatabaseError(table + ": Cannot add an index to an open table");
+        throw EDatabaseError(DbErrorKind::TableBusy, table + ": Cannot add an index to an open table");
     }
     if (name.empty() && !options.contains(TIndexOption::ixPrimary)) {
-        throw EDatabaseError(table + ": An index needs a name");
+        throw EDatabaseError(DbErrorKind::Invalid, table + ": An index needs a name");
     }
     if (options.contains(TIndexOption::ixExpression)) {
-        throw EDatabaseError(table + ": Expression indexes are not supported");
+        throw EDatabaseError(DbErrorKind::Invalid, table + ": Expression indexes are not supported");
     }
     TDatabase* db = Session().databaseFor(m_databaseName);
     const auto file = db->ResolveTableFile(m_tableName);
@@ -39,12 +40,12 @@ void TTable::AddIndex(const std::string& name,
         for (const auto& f : splitFieldList(fields)) {
             const int pos = records->fieldIndex(f);
             if (pos < 0) {
-                throw EDatabaseError(table + ": Field '" + f + "' not found");
+                throw EDatabaseError(DbErrorKind::UnknownField, table + ": Field '" + f + "' not found");
             }
             positions.push_back(pos);
         }
         if (positions.empty()) {
-            throw EDatabaseError(table + ": An index needs at least one field");
+            throw EDatabaseError(DbErrorKind::Invalid, table + ": An index needs at least one field");
         }
         // A descending index: the whole index, or (descFields) any of its fields reversed;
         // the file layer keeps one direction per index, so any descending field makes it so.
@@ -59,7 +60,7 @@ void TTable::AddIndex(const std::string& name,
         paradox::addIndex(file, *records, def);
     } catch (const paradox::ParadoxError& e) {
         // The file layer's message names the file; say which table the addition was for.
-        throw EDatabaseError(table + ": " + e.what());
+        throw databaseError(e, table + ": ");
     }
 }
 

@@ -4,6 +4,8 @@
 // Usage: parallelFor(blocks, 64, [&](std::size_t b, std::size_t e) { ... });
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <thread>
@@ -11,11 +13,22 @@
 
 namespace qel::paradox {
 
+// The most threads a bulk job uses: the processors this process may run on, at most eight.
+inline std::size_t workerThreads()
+{
+    std::size_t processors = std::max(1U, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        processors = std::min<std::size_t>(processors, static_cast<std::size_t>(std::max(1, CPU_COUNT(&allowed))));
+    }
+    return std::min<std::size_t>(processors, 8);
+}
+
 // minPerThread: the least number of items worth a thread of their own.
 template <typename Fn> void parallelFor(std::size_t count, std::size_t minPerThread, Fn fn)
 {
-    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({ hardware, 8, count / std::max<std::size_t>(minPerThread, 1) });
+    const std::size_t threads = std::min<std::size_t>(workerThreads(), count / std::max<std::size_t>(minPerThread, 1));
     if (threads <= 1) {
         fn(std::size_t { 0 }, count);
         return;

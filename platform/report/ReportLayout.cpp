@@ -98,22 +98,22 @@ ReportLayout::Piece ReportLayout::measure(const TQRCustomBand& band, double widt
             const int fontIndex = m_out.fontIndex(font);
             const QString text = label->printText(pageNumber);
             const double lineHeight = m_metrics.lineHeight(font);
-            QStringList lines;
+            std::vector<TextMetrics::Line> lines;
             double box = label->Width();
             if (label->WordWrap() && !label->AutoSize()) {
-                lines = m_metrics.wrap(text, font, box);
+                lines = m_metrics.wrapLines(text, font, box);
                 growth = std::max(growth, (static_cast<double>(lines.size()) - 1) * lineHeight);
             } else {
                 if (label->Alignment() == TAlignment::taLeftJustify || box <= 0) {
                     box = width - label->Left();
                 }
-                lines = QStringList { m_metrics.fitOneLine(text, font, std::max(0.0, box)) };
+                lines.push_back(m_metrics.fitLine(text, font, std::max(0.0, box)));
             }
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                if (lines[i].isEmpty()) {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].text.isEmpty()) {
                     continue;
                 }
-                const double w = m_metrics.width(lines[i], font);
+                const double w = lines[i].width;
                 double x = label->Left();
                 if (label->Alignment() == TAlignment::taRightJustify) {
                     x = label->Left() + box - w;
@@ -121,7 +121,8 @@ ReportLayout::Piece ReportLayout::measure(const TQRCustomBand& band, double widt
                     x = label->Left() + (box - w) / 2;
                 }
                 const double y = label->Top() + static_cast<double>(i) * lineHeight;
-                piece.items.push_back({ y, y + lineHeight, true, TextRun { x, y, w, fontIndex, lines[i] }, {} });
+                piece.items.push_back(
+                    { y, y + lineHeight, true, TextRun { x, y, w, fontIndex, std::move(lines[i].text) }, {} });
             }
         } else if (const auto* shape = qobject_cast<const TQRShape*>(element)) {
             const double l = shape->Left();

@@ -4,6 +4,7 @@
 #include "platform/report/TextMetrics.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
@@ -29,12 +30,19 @@ void paintReportPage(QPainter& painter, const LaidOutReport& report, int pageInd
         painter.setPen(pen);
         painter.drawLine(QPointF(line.x1 * k, line.y1 * k), QPointF(line.x2 * k, line.y2 * k));
     }
+    // Each font prepared once for the page.
+    std::vector<QFont> fonts;
+    std::vector<double> ascents;
+    for (const FontSpec& spec : report.fonts) {
+        fonts.push_back(TextMetrics::referenceFont(spec));
+        ascents.push_back(QFontMetricsF(fonts.back()).ascent());
+    }
     for (const TextRun& text : page.texts) {
         if (text.font < 0 || text.font >= static_cast<int>(report.fonts.size())) {
             continue;
         }
-        drawReportText(
-            painter, text.x * k, text.y * k, k, text.text, report.fonts[static_cast<std::size_t>(text.font)]);
+        const auto f = static_cast<std::size_t>(text.font);
+        drawReportText(painter, text.x * k, text.y * k, k, text.text, fonts[f], ascents[f], report.fonts[f].color);
     }
     painter.restore();
 }

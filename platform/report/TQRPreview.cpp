@@ -6,6 +6,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TQuickRep.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TApplication.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -123,7 +124,8 @@ void TQRPreview::buildToolBar()
         QAction* a = m_toolBar->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
+        // An error of a command (a table gone for the new layout) shows in the error box.
+        connect(a, &QAction::triggered, this, [slot] { ui::TApplication::guard(std::function<void()>(slot)); });
         return a;
     };
     action("FitPage", tr("Fit page"), QKeySequence(), [this] { fitPage(); });

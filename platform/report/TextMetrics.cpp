@@ -71,50 +71,80 @@ double TextMetrics::ascent(const FontSpec& font) const
 
 QStringList TextMetrics::wrap(const QString& text, const FontSpec& font, double widthMm) const
 {
-    const QFontMetricsF& m = entry(font).metrics;
-    const double limit = widthMm / mmPerReferencePixel();
     QStringList lines;
+    for (Line& line : wrapLines(text, font, widthMm)) {
+        lines.push_back(std::move(line.text));
+    }
+    return lines;
+}
+
+std::vector<TextMetrics::Line> TextMetrics::wrapLines(const QString& text, const FontSpec& font, double widthMm) const
+{
+    const QFontMetricsF& m = entry(font).metrics;
+    const double mm = mmPerReferencePixel();
+    const double limit = widthMm / mm;
+    std::vector<Line> lines;
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = normalised.split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
         const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Most paragraphs fit on one line: one measurement.
+        const QString joined = words.join(QLatin1Char(' '));
+        const double whole = m.horizontalAdvance(joined);
+        if (whole <= limit) {
+            lines.push_back({ joined, whole * mm });
+            continue;
+        }
         QString line;
+        double lineWidth = 0;
         for (QString word : words) {
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (m.horizontalAdvance(candidate) <= limit) {
+            const double candidateWidth = m.horizontalAdvance(candidate);
+            if (candidateWidth <= limit) {
                 line = candidate;
+                lineWidth = candidateWidth;
                 continue;
             }
             if (!line.isEmpty()) {
-                lines.push_back(line);
+                lines.push_back({ line, lineWidth * mm });
                 line.clear();
             }
             // A word wider than the line is cut between characters.
-            while (m.horizontalAdvance(word) > limit && word.size() > 1) {
+            double wordWidth = m.horizontalAdvance(word);
+            while (wordWidth > limit && word.size() > 1) {
                 qsizetype n = 1;
                 while (n < word.size() && m.horizontalAdvance(word.left(n + 1)) <= limit) {
                     ++n;
                 }
-                lines.push_back(word.left(n));
+                lines.push_back({ word.left(n), m.horizontalAdvance(word.left(n)) * mm });
                 word = word.mid(n);
+                wordWidth = m.horizontalAdvance(word);
             }
             line = word;
+            lineWidth = wordWidth;
         }
-        lines.push_back(line);
+        lines.push_back({ line, lineWidth * mm });
     }
     return lines;
 }
 
 QString TextMetrics::fitOneLine(const QString& text, const FontSpec& font, double widthMm) const
 {
+    return fitLine(text, font, widthMm).text;
+}
+
+TextMetrics::Line TextMetrics::fitLine(const QString& text, const FontSpec& font, double widthMm) const
+{
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QFontMetricsF& m = entry(font).metrics;
-    const double limit = widthMm / mmPerReferencePixel();
-    if (m.horizontalAdvance(line) <= limit) {
-        return line;
+    const double mm = mmPerReferencePixel();
+    const double limit = widthMm / mm;
+    const double whole = m.horizontalAdvance(line);
+    if (whole <= limit) {
+        return { line, whole * mm };
     }
     // Binary search for the longest prefix that fits.
     qsizetype lo = 0;
@@ -127,7 +157,7 @@ QString TextMetrics::fitOneLine(const QString& text, const FontSpec& font, doubl
             hi = mid - 1;
         }
     }
-    return line.left(lo);
+    return { line.left(lo), m.horizontalAdvance(line.left(lo)) * mm };
 }
 
 void drawReportText(QPainter& painter,
@@ -138,14 +168,26 @@ void drawReportText(QPainter& painter,
                     const FontSpec& font)
 {
     const QFont f = TextMetrics::referenceFont(font);
+    drawReportText(painter, x, y, devicePixelsPerMm, text, f, QFontMetricsF(f).ascent(), font.color);
+}
+
+void drawReportText(QPainter& painter,
+                    double x,
+                    double y,
+                    double devicePixelsPerMm,
+                    const QString& text,
+                    const QFont& referenceFont,
+                    double referenceAscent,
+                    std::uint32_t color)
+{
     const double scale = devicePixelsPerMm * TextMetrics::mmPerReferencePixel();
-    painter.save();
+    const QTransform saved = painter.transform();
     painter.translate(x, y);
     painter.scale(scale, scale);
-    painter.setFont(f);
-    painter.setPen(QColor::fromRgb(static_cast<QRgb>(font.color)));
-    painter.drawText(QPointF(0, QFontMetricsF(f).ascent()), text);
-    painter.restore();
+    painter.setFont(referenceFont);
+    painter.setPen(QColor::fromRgb(static_cast<QRgb>(color)));
+    painter.drawText(QPointF(0, referenceAscent), text);
+    painter.setTransform(saved);
 }
 
 } // namespace qel::report

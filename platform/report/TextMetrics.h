@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,12 +33,20 @@ public:
     double lineHeight(const FontSpec& font) const; // mm, one line's step
     double ascent(const FontSpec& font) const; // mm from a line's top to its baseline
 
+    // A line of text with its width in mm.
+    struct Line
+    {
+        QString text;
+        double width = 0;
+    };
     // Breaks text at blanks into lines no wider than widthMm; a word wider than that is cut
     // between characters. Line breaks in the text start new lines. An empty text is one line.
     QStringList wrap(const QString& text, const FontSpec& font, double widthMm) const;
+    std::vector<Line> wrapLines(const QString& text, const FontSpec& font, double widthMm) const;
     // The text on one line: line breaks become blanks and the text is cut at the last
     // character that ends within widthMm.
     QString fitOneLine(const QString& text, const FontSpec& font, double widthMm) const;
+    Line fitLine(const QString& text, const FontSpec& font, double widthMm) const;
 
     // The font at the reference size, and how many millimetres one of its pixels is.
     static QFont referenceFont(const FontSpec& font);
@@ -57,5 +66,15 @@ void drawReportText(QPainter& painter,
                     double devicePixelsPerMm,
                     const QString& text,
                     const FontSpec& font);
+// The same with the font prepared once for many texts: referenceFont(font) and its ascent in
+// reference pixels.
+void drawReportText(QPainter& painter,
+                    double x,
+                    double y,
+                    double devicePixelsPerMm,
+                    const QString& text,
+                    const QFont& referenceFont,
+                    double referenceAscent,
+                    std::uint32_t color);
 
 } // namespace qel::report

@@ -371,11 +371,6 @@ void TForm::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
 }
 
-void TForm::Repaint()
-{
-    Update();
-}
-
 // --- components and handlers ---
 
 void TForm::registerComponent(const std::string& name, QObject* component)

@@ -113,7 +113,6 @@ public:
     static constexpr int PaintWaitMs = 3000;
     // How many paints the window and its client area have had since it was last shown.
     int paintCount() const;
-    void Repaint();
     // The control that gets the focus each time the form is shown (nullptr: the first in the
     // tab order).
     QWidget* ActiveControl() const { return m_activeControl; }

@@ -102,15 +102,6 @@ void TLabel::SetColor(const QColor& color)
     SetTransparent(false);
 }
 
-void TLabel::SetFontColor(const QColor& color)
-{
-    QPalette p = palette();
-    // Enabled texts only: a disabled label keeps the greyed text of the disabled group.
-    p.setColor(QPalette::Active, QPalette::WindowText, color);
-    p.setColor(QPalette::Inactive, QPalette::WindowText, color);
-    setPalette(p);
-}
-
 void TLabel::SetWordWrap(bool on)
 {
     setWordWrap(on);

@@ -31,7 +31,6 @@ public:
     void SetTransparent(bool on);
     QColor Color() const;
     void SetColor(const QColor& color);
-    void SetFontColor(const QColor& color);
     void SetWordWrap(bool on);
     void SetLayout(Qt::Alignment vertical);
 

@@ -122,16 +122,16 @@ TEST_F(AddIndexTest, APrimaryIndexOverDuplicateKeysIsRefused)
     // its first two fields, as a damaged catalogue might be.
     using qel::paradox::FieldType;
     using qel::paradox::Value;
-    qel::paradox::TableSpec spec = qel::catalogue::catalogueTableSpec("matsupp.db");
-    spec.keyFieldCount = 0;
-    spec.password = "amber5";
+    qel::paradox::TableLayout layout = qel::catalogue::catalogueTableLayout("matsupp.db");
+    layout.keyFieldCount = 0;
+    layout.password = "amber5";
     auto row = [](int m, int s, const char* t) {
         return std::vector<Value> { Value(FieldType::Long, std::int64_t { m }),
                                     Value(FieldType::Long, std::int64_t { s }),
                                     Value(FieldType::Alpha, std::string(t)) };
     };
     const fs::path file = dir.path() / "matsupp.db";
-    qel::paradox::writeTable(file, spec, { row(1, 11, "B"), row(1, 11, "S"), row(2, 12, "B") });
+    qel::paradox::writeTable(file, layout, { row(1, 11, "B"), row(1, 11, "S"), row(2, 12, "B") });
     {
         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(qel::paradox::header::FileTypeByte);

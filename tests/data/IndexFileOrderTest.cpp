@@ -7,6 +7,7 @@
 // after "Zinc", and keyed such tables' records by bytes.
 #include "platform/data/IndexOrder.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexCatalog.h"
 #include "platform/paradox/index/IndexFileEntries.h"
 #include "platform/paradox/read/ParadoxTable.h"
@@ -64,12 +65,12 @@ const char* const Names[] = {
 
 fs::path writeNames(const fs::path& dir, std::uint8_t sortOrder, const std::string& sortOrderName)
 {
-    paradox::TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 20 }, { "Kind", FieldType::Alpha, 3 } };
-    spec.keyFieldCount = 1;
-    spec.sortOrder = sortOrder;
-    spec.sortOrderName = sortOrderName;
-    spec.blockSize = 2048; // several blocks, so that the trees have several leaves
+    paradox::TableLayout layout;
+    layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 20 }, { "Kind", FieldType::Alpha, 3 } };
+    layout.keyFieldCount = 1;
+    layout.sortOrder = sortOrder;
+    layout.sortOrderName = sortOrderName;
+    layout.blockSize = 2048; // several blocks, so that the trees have several leaves
     std::vector<std::vector<Value>> records;
     const std::size_t n = std::size(Names);
     for (std::int64_t id = 1; id <= 400; ++id) {
@@ -80,7 +81,7 @@ fs::path writeNames(const fs::path& dir, std::uint8_t sortOrder, const std::stri
                             Value(FieldType::Alpha, std::string(kind)) });
     }
     const fs::path db = dir / "NAMES.DB";
-    paradox::writeTable(db, spec, records);
+    paradox::writeTable(db, layout, records);
     return db;
 }
 
@@ -130,7 +131,10 @@ TEST_P(IndexFileOrder, EveryWrittenFileListsTheInMemoryOrder)
     for (const auto& def : defs) {
         SCOPED_TRACE(def.name + " in " + def.file.filename().string());
         names.insert(def.name);
-        EXPECT_EQ(paradox::ParadoxTable::readHeader(def.file).sortOrder, c.sortOrder);
+        const paradox::TableHeader stamp = paradox::ParadoxTable::readHeader(def.file);
+        EXPECT_EQ(stamp.sortOrder, c.sortOrder);
+        EXPECT_EQ(paradox::isLanguageOrder(stamp), paradox::isLanguageOrder(c.sortOrder, c.name))
+            << "the file's stamp names the order its entries are in";
         const data::IndexOrder order(t, def);
         const std::vector<std::size_t> inMemory(order.rows().begin(), order.rows().end());
         EXPECT_EQ(paradox::indexFileRows(def.file, *t), inMemory);
@@ -144,12 +148,12 @@ TEST_P(IndexFileOrder, TextKeyedTableListsItsKeyOrder)
 {
     const SortOrderCase& c = GetParam();
     data::testing::TempDir dir;
-    paradox::TableSpec spec;
-    spec.fields = { { "Name", FieldType::Alpha, 20 }, { "ID", FieldType::Long, 4 } };
-    spec.keyFieldCount = 1;
-    spec.sortOrder = c.sortOrder;
-    spec.sortOrderName = c.name;
-    spec.blockSize = 2048;
+    paradox::TableLayout layout;
+    layout.fields = { { "Name", FieldType::Alpha, 20 }, { "ID", FieldType::Long, 4 } };
+    layout.keyFieldCount = 1;
+    layout.sortOrder = c.sortOrder;
+    layout.sortOrderName = c.name;
+    layout.blockSize = 2048;
     std::vector<std::vector<Value>> records;
     for (std::int64_t round = 0; round < 4; ++round) { // enough records for several blocks
         for (const char* name : Names) {
@@ -166,7 +170,7 @@ TEST_P(IndexFileOrder, TextKeyedTableListsItsKeyOrder)
         }
     }
     const fs::path db = dir.path() / "KEYED.DB";
-    paradox::writeTable(db, spec, records);
+    paradox::writeTable(db, layout, records);
     const auto t = paradox::ParadoxTable::open(db, "");
     const auto defs = paradox::readIndexDefinitions(db, t->header());
     ASSERT_EQ(defs.size(), 1u);
@@ -182,7 +186,9 @@ TEST_P(IndexFileOrder, TextKeyedTableListsItsKeyOrder)
 INSTANTIATE_TEST_SUITE_P(SortOrders,
                          IndexFileOrder,
                          ::testing::Values(SortOrderCase { "ascii", 0x00, "ascii" },
-                                           SortOrderCase { "international", 0x62, "ANSIINTL" }),
+                                           SortOrderCase { "international", 0x62, "ANSIINTL" },
+                                           // An old header names no order; its byte decides.
+                                           SortOrderCase { "unnamedLanguageOrder", 0xB7, "" }),
                          [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -1,10 +1,12 @@
 // Sharing between running copies: a table that another process has open cannot take an index
 // (the addition fails at once, naming the table), and a table being indexed by another
-// process cannot be opened (at once, naming the table). Also within one process.
+// process cannot be opened (at once, naming the table). Also within one process, and for the
+// index rebuild's hold on a table.
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
+#include "platform/data/TableHold.h"
 #include "tests/data/support/CatalogueFixture.h"
 #include "tests/data/support/IndexedCatalogue.h"
 #include "tests/data/support/TempDir.h"
@@ -80,12 +82,14 @@ protected:
         t.SetTableName("supplier.db");
         t.AddIndex("supname", "Name", { TIndexOption::ixCaseInsensitive });
     }
-    static void expectMessage(const std::function<void()>& op, const std::string& mentions)
+    // op fails as the table is held (Locked), naming the table.
+    static void expectLocked(const std::function<void()>& op, const std::string& mentions)
     {
         try {
             op();
             ADD_FAILURE() << "succeeded; expected an error naming " << mentions;
         } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::Locked) << e.what();
             EXPECT_NE(std::string(e.what()).find(mentions), std::string::npos) << e.what();
         }
     }
@@ -97,8 +101,26 @@ TEST_F(SharingTest, AnIndexCannotBeAddedWhileAnotherProcessHasTheTableOpen)
 {
     OtherProcess other("open", dir, "SUPPLIER.DB");
     ASSERT_EQ(other.firstLine(), "ready");
-    expectMessage([&] { addSupName(); }, "supplier");
+    expectLocked([&] { addSupName(); }, "supplier");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "supplier.xg0"));
+    // The index rebuild's hold on a table is refused the same way, whatever the name's case.
+    EXPECT_FALSE(TableHold::exclusive(dir.path(), "SUPPLIER.db"));
+    {
+        const auto free = TableHold::exclusive(dir.path(), "MATERIAL.DB");
+        ASSERT_TRUE(free);
+        EXPECT_TRUE(free->holdsTable());
+        expectLocked(
+            [&] {
+                TTable t;
+                t.SetDatabaseName(dir.path().string());
+                t.SetTableName("material.db");
+                t.Open();
+            },
+            "material");
+    }
+    const auto missing = TableHold::exclusive(dir.path(), "nothing.db");
+    ASSERT_TRUE(missing) << "a table that does not exist holds nothing up";
+    EXPECT_FALSE(missing->holdsTable());
     // Other tables are free, and other readers may share.
     TTable material;
     material.SetDatabaseName(dir.path().string());
@@ -111,6 +133,7 @@ TEST_F(SharingTest, AnIndexCannotBeAddedWhileAnotherProcessHasTheTableOpen)
     EXPECT_EQ(reader.RecordCount(), 4);
     reader.Close();
     other.stop();
+    EXPECT_TRUE(TableHold::exclusive(dir.path(), "supplier.db"));
     addSupName(); // free again once the other copy is gone
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "supplier.xg0"));
 }
@@ -122,7 +145,7 @@ TEST_F(SharingTest, ATableBeingIndexedCannotBeOpened)
     TTable t;
     t.SetDatabaseName(dir.path().string());
     t.SetTableName("Supplier");
-    expectMessage([&] { t.Open(); }, "supplier");
+    expectLocked([&] { t.Open(); }, "supplier");
     EXPECT_FALSE(t.Active());
     // A second exclusive holder fails the same way.
     OtherProcess third("exclusive", dir, "supplier.db");
@@ -143,9 +166,9 @@ TEST_F(SharingTest, WithinOneProcessTheConnectionHoldsItsTablesUntilDisconnected
     t.SetDatabaseName("SHARETEST");
     t.SetTableName("supplier.db");
     t.Open();
-    expectMessage([&] { addSupName(); }, "supplier");
+    expectLocked([&] { addSupName(); }, "supplier");
     t.Close();
-    expectMessage([&] { addSupName(); }, "supplier"); // still held by the connection
+    expectLocked([&] { addSupName(); }, "supplier"); // still held by the connection
     db.SetConnected(false);
     addSupName();
 
@@ -157,8 +180,8 @@ TEST_F(SharingTest, WithinOneProcessTheConnectionHoldsItsTablesUntilDisconnected
     TTable adder;
     adder.SetDatabaseName(dir.path().string());
     adder.SetTableName("matsupp.db");
-    expectMessage([&] { adder.AddIndex("supplierlink", "SupplierID;MaterialID", { TIndexOption::ixCaseInsensitive }); },
-                  "matsupp");
+    expectLocked([&] { adder.AddIndex("supplierlink", "SupplierID;MaterialID", { TIndexOption::ixCaseInsensitive }); },
+                 "matsupp");
     byPath.Close();
     adder.AddIndex("supplierlink", "SupplierID;MaterialID", { TIndexOption::ixCaseInsensitive });
     EXPECT_EQ(adder.IndexDefs().size(), 2u);

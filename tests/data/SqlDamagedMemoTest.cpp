@@ -96,6 +96,8 @@ TEST_F(SqlDamagedMemo, StatementsReadingTheMemosFailEveryTime)
             ADD_FAILURE() << "ran";
         } catch (const EDatabaseError& e) {
             EXPECT_NE(std::string(e.what()).find("MATERIAL.MB"), std::string::npos) << e.what();
+            // The file layer's kind comes through SQLite, not the kind of a refused statement.
+            EXPECT_TRUE(e.kind() == DbErrorKind::Truncated || e.kind() == DbErrorKind::Corrupt) << e.what();
         }
     }
     // The fields held in the records themselves are unharmed.

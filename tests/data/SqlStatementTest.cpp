@@ -526,11 +526,11 @@ TEST(SqlTableProvider, TablesAreAskedForOnceAndOnlyByTheirNames)
     LocalSql sql([&](const std::string& name) -> std::shared_ptr<const qel::paradox::ParadoxTable> {
         asked.push_back(name);
         if (name == "Nowhere") {
-            throw EDatabaseError("Table not found: Nowhere");
+            throw EDatabaseError(DbErrorKind::MissingFile, "Table not found: Nowhere");
         }
         const auto file = qel::paradox::findFileNoCase(dir.path(), name + ".db");
         if (!file) {
-            throw EDatabaseError("Table not found: " + name);
+            throw EDatabaseError(DbErrorKind::MissingFile, "Table not found: " + name);
         }
         keep.push_back(qel::paradox::ParadoxTable::open(*file, ""));
         return keep.back();
@@ -561,11 +561,11 @@ TEST(SqlTableProvider, NamesWithQuotesAndSqlTextStayOneName)
     using qel::paradox::FieldType;
     using qel::paradox::Value;
     TempDir dir;
-    qel::paradox::TableSpec spec;
-    spec.fields = { { "say \"hi\"", FieldType::Alpha, 10 }, { "n; DROP TABLE x", FieldType::Long, 4 } };
+    qel::paradox::TableLayout layout;
+    layout.fields = { { "say \"hi\"", FieldType::Alpha, 10 }, { "n; DROP TABLE x", FieldType::Long, 4 } };
     qel::paradox::writeTable(
         dir.path() / "t.db",
-        spec,
+        layout,
         { { Value(FieldType::Alpha, std::string("one")), Value(FieldType::Long, std::int64_t { 1 }) },
           { Value(FieldType::Alpha, std::string("two")), Value(FieldType::Long, std::int64_t { 2 }) } });
     std::vector<std::string> asked;
@@ -630,7 +630,7 @@ TEST(SqlCollation, LanguageOrderFoldsCaseAndAccents)
     using qel::paradox::FieldType;
     using qel::paradox::Value;
     TempDir dir;
-    qel::paradox::TableSpec layout;
+    qel::paradox::TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 20 } };
     layout.keyFieldCount = 1;
     layout.sortOrder = 0x4C;

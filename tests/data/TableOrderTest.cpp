@@ -23,9 +23,9 @@ protected:
     {
         Session().RemoveAllPasswords();
         Session().SetNetFileDir(dir.path().string());
-        qel::paradox::TableSpec spec;
-        spec.fields = { { "N", FieldType::Long, 4 }, { "V", FieldType::Number, 8 }, { "T", FieldType::Alpha, 10 } };
-        spec.keyFieldCount = 1;
+        qel::paradox::TableLayout layout;
+        layout.fields = { { "N", FieldType::Long, 4 }, { "V", FieldType::Number, 8 }, { "T", FieldType::Alpha, 10 } };
+        layout.keyFieldCount = 1;
         auto row = [](int n, std::optional<double> v, const char* t) {
             return std::vector<Value> { Value(FieldType::Long, std::int64_t { n }),
                                         v ? Value(FieldType::Number, *v) : Value(FieldType::Number, std::monostate {}),
@@ -33,7 +33,7 @@ protected:
                                            : Value(FieldType::Alpha, std::monostate {}) };
         };
         qel::paradox::writeTable(dir.path() / "ORDERS.DB",
-                                 spec,
+                                 layout,
                                  { row(1, 2.5, "b"),
                                    row(2, -1.0, "B"),
                                    row(3, std::nullopt, "a"),
@@ -151,18 +151,18 @@ TEST(TableLanguageOrder, TextSortsByBaseLettersFirst)
 {
     TempDir dir;
     Session().SetNetFileDir(dir.path().string());
-    qel::paradox::TableSpec spec;
-    spec.fields = { { "N", FieldType::Long, 4 }, { "T", FieldType::Alpha, 20 } };
-    spec.keyFieldCount = 1;
-    spec.sortOrder = 0x62;
-    spec.sortOrderName = "ANSIINTL";
+    qel::paradox::TableLayout layout;
+    layout.fields = { { "N", FieldType::Long, 4 }, { "T", FieldType::Alpha, 20 } };
+    layout.keyFieldCount = 1;
+    layout.sortOrder = 0x62;
+    layout.sortOrderName = "ANSIINTL";
     std::vector<std::vector<Value>> rows;
     const char* texts[] = { "\xC3\x89t\xC3\xA9", "ete", "Eu", "Ez", "ea", "ETE", "Zoe", "\xC3\xA9te" };
     for (int i = 0; i < 8; ++i) {
         rows.push_back(
             { Value(FieldType::Long, std::int64_t { i + 1 }), Value(FieldType::Alpha, std::string(texts[i])) });
     }
-    qel::paradox::writeTable(dir.path() / "WORDS.DB", spec, rows);
+    qel::paradox::writeTable(dir.path() / "WORDS.DB", layout, rows);
     TTable t;
     t.SetDatabaseName(dir.path().string());
     t.SetTableName("words");

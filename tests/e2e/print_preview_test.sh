@@ -20,10 +20,7 @@ qel_make_program_dir "$prog"
 # A sample source of our own: the first perfume by name has a literature of several pages.
 src="$E2E_OUT/src"
 mkdir -p "$src"
-literature=""
-for i in $(seq 1 260); do
-    literature+="Review $i of the house archive, Paris $((1900 + i % 100)), p. $i.\\n"
-done
+literature=$(qel_long_literature 260)
 {
     printf 'ID\tName\tType\tOdour\tCreat1\tDesin1\tGlasw1\tComposition\tliterature\tMaterialID\n'
     printf '1\tAmbre Long\tExtrait\tamber and smoke\tInes Varo\tOdile Marr\tVerrerie Sud\tlabdanum, benzoin\t%s\tQP-00001\n' "$literature"
@@ -36,14 +33,10 @@ qel_make_catalogue "$prog/cat" --sample "$src"
 qel_write_configuration "$prog" "$prog/cat"
 qel_start "$prog"
 
-# Qt shows the application's name after every window's own title.
-titled() { printf '%s' "$1"; } # a caption is the window's own text alone
+# Windows carry their forms' own captions.
+titled() { printf '%s' "$1"; }
 main=$(qel_main_window "$(qel_timeout 30)") || e2e_abort "no main window"
-e2e_activate "$main"
-e2e_key alt+r
-sleep 0.4
-e2e_key p
-preview=$(e2e_wait_window "$(titled "Print Preview")" "$(qel_timeout 20)") || e2e_abort "no preview window"
+preview=$(qel_open_perfume_preview "$main" "$(qel_timeout 20)") || e2e_abort "no preview window"
 e2e_activate "$preview"
 sleep 0.5
 shot() { # shot NAME: a picture of the preview after the last command has been painted

@@ -124,7 +124,7 @@ TEST(IndexCatalog, IndexFilesThatDoNotFitTheirTableNameTheIndexFile)
     };
     // A four-field table of our own with a single-field index on its fourth field, whose
     // index file is then shown beside a two-field table with the same key.
-    TableSpec wide;
+    TableLayout wide;
     wide.fields = { { "ID", FieldType::Long, 4 },
                     { "A", FieldType::Long, 4 },
                     { "B", FieldType::Long, 4 },
@@ -135,7 +135,7 @@ TEST(IndexCatalog, IndexFilesThatDoNotFitTheirTableNameTheIndexFile)
     auto wideTable = ParadoxTable::open(wideDb, "");
     const fs::path wideX
         = addIndex(wideDb, *wideTable, makeIndexDefinition(wideTable->header(), "C", { 3 }, false, false, false)).file;
-    TableSpec narrow = wide;
+    TableLayout narrow = wide;
     narrow.fields.resize(2);
     const fs::path narrowDb = dir.path() / "narrow.db";
     writeTable(narrowDb, narrow, {});
@@ -180,7 +180,7 @@ TEST(IndexCatalog, IndexFilesThatDoNotFitTheirTableNameTheIndexFile)
 TEST(IndexCatalog, FindsIndexFilesWithoutRegardToCaseAndIgnoresOthers)
 {
     TempDir dir;
-    TableSpec layout;
+    TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
     layout.keyFieldCount = 1;
     const fs::path db = dir.path() / "Mixed.DB";
@@ -206,7 +206,7 @@ TEST(IndexCatalog, FindsIndexFilesWithoutRegardToCaseAndIgnoresOthers)
 TEST(IndexCatalog, DamagedNamedIndexFilesAreErrorsNamingTheFile)
 {
     TempDir dir;
-    TableSpec layout;
+    TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
     layout.keyFieldCount = 1;
     const fs::path db = dir.path() / "t.db";
@@ -258,7 +258,7 @@ TEST(IndexCatalog, DamagedNamedIndexFilesAreErrorsNamingTheFile)
 TEST(IndexCatalog, RandomDamageToAnIndexFileGivesAnErrorOrADefinitionNeverACrash)
 {
     TempDir dir;
-    TableSpec layout;
+    TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
     layout.keyFieldCount = 1;
     layout.blockSize = 1024;

@@ -51,12 +51,12 @@ Value memo(const std::string& s)
 }
 
 // The four tables in the shape of the shipped catalogue, without their primary index files.
-TableSpec catalogueTable(const char* fileName)
+TableLayout catalogueTable(const char* fileName)
 {
-    TableSpec spec = qel::catalogue::catalogueTableSpec(fileName);
-    spec.password = Password;
-    spec.writePrimaryIndex = false;
-    return spec;
+    TableLayout layout = qel::catalogue::catalogueTableLayout(fileName);
+    layout.password = Password;
+    layout.writePrimaryIndex = false;
+    return layout;
 }
 
 void writeCatalogue(const fs::path& dir)

@@ -43,17 +43,17 @@ std::shared_ptr<const ParadoxTable> writeSample(const TempDir& dir,
                                                 const std::string& sortOrderName,
                                                 const std::vector<std::vector<Value>>& records)
 {
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 },
+    TableLayout layout;
+    layout.fields = { { "ID", FieldType::Long, 4 },
                     { "Name", FieldType::Alpha, 20 },
                     { "Size", FieldType::Short, 2 },
                     { "Price", FieldType::Money, 8 },
                     { "Flag", FieldType::Logical, 1 } };
-    spec.keyFieldCount = 1;
-    spec.sortOrder = sortOrder;
-    spec.sortOrderName = sortOrderName;
+    layout.keyFieldCount = 1;
+    layout.sortOrder = sortOrder;
+    layout.sortOrderName = sortOrderName;
     const auto file = dir.path() / (sortOrderName + ".db");
-    writeTable(file, spec, records);
+    writeTable(file, layout, records);
     return ParadoxTable::open(file, "");
 }
 

@@ -154,7 +154,7 @@ Value num(double v)
 // people.db: ID (key), Name, City, Score, Notes (memo).
 fs::path writePeople(const fs::path& dir, const std::string& password = {}, std::uint32_t blockSize = 0)
 {
-    TableSpec layout;
+    TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 },
                       { "Name", FieldType::Alpha, 20 },
                       { "City", FieldType::Alpha, 12 },
@@ -304,7 +304,7 @@ TEST(IndexWriter, WritesEachKindUnderItsNameAndReadsBackTheSameDefinitions)
 TEST(IndexWriter, BlockNumbersAndPrimaryTreeFollowTheTableBlocks)
 {
     TempDir dir;
-    TableSpec layout;
+    TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 60 } };
     layout.keyFieldCount = 1;
     layout.blockSize = 1024;
@@ -464,7 +464,7 @@ TEST(IndexWriter, RefusedDefinitionsNameTheTableAndWriteNothing)
 TEST(IndexWriter, TablesWithoutAKeyOrWithDuplicateKeysAreRefused)
 {
     TempDir dir;
-    TableSpec layout;
+    TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 10 } };
     const fs::path heap = dir.path() / "heap.db";
     writeTable(heap, layout, { { lng(1), txt("a") } });
@@ -482,7 +482,7 @@ TEST(IndexWriter, TablesWithoutAKeyOrWithDuplicateKeysAreRefused)
 
     // A keyed table whose file holds one key twice (only a damaged or foreign file does).
     const fs::path dup = dir.path() / "matsupp.db";
-    DbFileSpec dupLayout;
+    DbFileLayout dupLayout;
     dupLayout.fileType = FileType::KeyedDb;
     dupLayout.fields = { { "MaterialID", FieldType::Long, 4, 0, 4 }, { "SupplierID", FieldType::Long, 4, 0, 4 } };
     dupLayout.keyFieldCount = 2;

@@ -265,24 +265,24 @@ void writeWithPxlib(const fs::path& file, const std::vector<Row>& rows, const ch
     }
 }
 
-TableSpec ourSpec()
+TableLayout ourLayout()
 {
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 },         { "Name", FieldType::Alpha, 40 },
-                    { "Pos", FieldType::Short, 2 },       { "Price", FieldType::Money, 8 },
-                    { "Strength", FieldType::Number, 8 }, { "Listed", FieldType::Logical, 1 },
-                    { "Since", FieldType::Date, 4 },      { "At", FieldType::Time, 4 },
-                    { "Stamp", FieldType::Timestamp, 8 } };
-    return spec;
+    TableLayout layout;
+    layout.fields = { { "ID", FieldType::Long, 4 },         { "Name", FieldType::Alpha, 40 },
+                      { "Pos", FieldType::Short, 2 },       { "Price", FieldType::Money, 8 },
+                      { "Strength", FieldType::Number, 8 }, { "Listed", FieldType::Logical, 1 },
+                      { "Since", FieldType::Date, 4 },      { "At", FieldType::Time, 4 },
+                      { "Stamp", FieldType::Timestamp, 8 } };
+    return layout;
 }
 
-std::vector<std::vector<Value>> toValues(const std::vector<Row>& rows, const TableSpec& spec)
+std::vector<std::vector<Value>> toValues(const std::vector<Row>& rows, const TableLayout& layout)
 {
     std::vector<std::vector<Value>> out;
     for (const auto& row : rows) {
         std::vector<Value> r;
         for (std::size_t f = 0; f < row.size(); ++f) {
-            r.emplace_back(spec.fields[f].type, row[f]);
+            r.emplace_back(layout.fields[f].type, row[f]);
         }
         out.push_back(std::move(r));
     }
@@ -335,17 +335,17 @@ TEST_F(PxlibCrossCheck, TablesOurWriterWritesReadIdenticallyThroughPxlib)
                   { "unkeyed-protected", "secret", 0, 2048 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spec = ourSpec();
-        spec.keyFieldCount = c.keyFields;
-        spec.password = c.password;
-        spec.blockSize = c.blockSize;
+        auto layout = ourLayout();
+        layout.keyFieldCount = c.keyFields;
+        layout.password = c.password;
+        layout.blockSize = c.blockSize;
         const fs::path file = m_dir / (std::string(c.name) + ".db");
-        writeTable(file, spec, toValues(rows, spec));
+        writeTable(file, layout, toValues(rows, layout));
         std::vector<int> types;
         const auto theirs = readWithPxlib(file, &types);
-        ASSERT_EQ(types.size(), spec.fields.size());
+        ASSERT_EQ(types.size(), layout.fields.size());
         for (std::size_t f = 0; f < types.size(); ++f) {
-            EXPECT_EQ(types[f], static_cast<int>(spec.fields[f].type)) << "field " << f;
+            EXPECT_EQ(types[f], static_cast<int>(layout.fields[f].type)) << "field " << f;
         }
         auto expected = rows;
         if (c.keyFields) {
@@ -360,9 +360,9 @@ TEST_F(PxlibCrossCheck, TablesOurWriterWritesReadIdenticallyThroughPxlib)
 
 TEST_F(PxlibCrossCheck, PxlibReadsThePrimaryIndexOurWriterWrites)
 {
-    auto spec = ourSpec();
-    spec.keyFieldCount = 1;
-    spec.blockSize = 2048;
+    auto layout = ourLayout();
+    layout.keyFieldCount = 1;
+    layout.blockSize = 2048;
     std::vector<Row> rows;
     for (int i = 0; i < 25; ++i) {
         for (auto& r : pxRows()) {
@@ -370,7 +370,7 @@ TEST_F(PxlibCrossCheck, PxlibReadsThePrimaryIndexOurWriterWrites)
             rows.push_back(r);
         }
     }
-    const auto written = writeTable(m_dir / "BIG.DB", spec, toValues(rows, spec));
+    const auto written = writeTable(m_dir / "BIG.DB", layout, toValues(rows, layout));
     ASSERT_GT(written.blockCount, 10u);
 
     PxDoc db;
@@ -389,13 +389,13 @@ TEST_F(PxlibCrossCheck, PxlibReadsTheOtherFieldsOfATableWithMemos)
 {
     // pxlib is never pointed at the .MB (it crashes on opening one): it reads the record bytes
     // and decodes the alpha and long fields around the memo field.
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 },
-                    { "Odour", FieldType::Memo, 30 },
-                    { "Name", FieldType::Alpha, 30 },
-                    { "Notes", FieldType::Memo, 11 } };
-    spec.keyFieldCount = 1;
-    spec.password = "amber5";
+    TableLayout layout;
+    layout.fields = { { "ID", FieldType::Long, 4 },
+                      { "Odour", FieldType::Memo, 30 },
+                      { "Name", FieldType::Alpha, 30 },
+                      { "Notes", FieldType::Memo, 11 } };
+    layout.keyFieldCount = 1;
+    layout.password = "amber5";
     std::vector<std::vector<Value>> records;
     for (int i = 0; i < 200; ++i) {
         records.push_back({ Value(FieldType::Long, std::int64_t { 200 - i }),
@@ -403,7 +403,7 @@ TEST_F(PxlibCrossCheck, PxlibReadsTheOtherFieldsOfATableWithMemos)
                             Value(FieldType::Alpha, "Éther n° " + std::to_string(200 - i)),
                             i % 3 ? Value(FieldType::Memo, std::string("x")) : Value() });
     }
-    writeTable(m_dir / "MEMO.DB", spec, records);
+    writeTable(m_dir / "MEMO.DB", layout, records);
 
     PxDoc px;
     ASSERT_GE(PX_open_file(px.doc, (m_dir / "MEMO.DB").c_str()), 0);

@@ -83,7 +83,7 @@ TEST(WriterBlockSize, TableTakesFourKilobytesWhileTheyHoldItThenTheNextSizeUp)
 // writer moves to 8 KB unless 4 KB is asked for.
 TEST(WriterBlockSize, IndexTreeOfWideKeysTakesEightKilobytes)
 {
-    IndexTreeSpec tree;
+    IndexTreeLayout tree;
     tree.tableName = "WIDE.PX";
     for (int i = 0; i < 16; ++i) {
         tree.keyFields.push_back({ "", FieldType::Alpha, 255 }); // 4080-byte keys, 4086-byte entries
@@ -115,7 +115,7 @@ TEST(WriterBlockSize, TablesOfEveryBlockSizeReadBackWithTheirIndexes)
         SCOPED_TRACE(blockSize);
         TempDir dir("qel-blocksize");
         const fs::path db = dir.path() / "PERFUME.DB";
-        TableSpec layout;
+        TableLayout layout;
         layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 60 } };
         layout.keyFieldCount = 1;
         layout.blockSize = blockSize;

@@ -68,12 +68,13 @@ protected:
     fs::path m_dir;
 };
 
-TableSpec memoSpec()
+TableLayout memoLayout()
 {
-    TableSpec spec;
-    spec.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 30 }, { "Notes", FieldType::Memo, 20 } };
-    spec.keyFieldCount = 1;
-    return spec;
+    TableLayout layout;
+    layout.fields
+        = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 30 }, { "Notes", FieldType::Memo, 20 } };
+    layout.keyFieldCount = 1;
+    return layout;
 }
 
 std::vector<std::vector<Value>> memoRecords()
@@ -95,9 +96,9 @@ std::vector<std::vector<Value>> memoRecords()
 
 TEST_F(WriterLayout, HeaderCarriesVersionCodePageSortOrderAndPasswordChecksum)
 {
-    auto spec = memoSpec();
-    spec.password = "amber5";
-    writeTable(m_dir / "T.DB", spec, memoRecords());
+    auto layout = memoLayout();
+    layout.password = "amber5";
+    writeTable(m_dir / "T.DB", layout, memoRecords());
     const auto b = readFile(m_dir / "T.DB");
     EXPECT_EQ(le16(b, 0x00), 4u + 30 + 20); // record size
     EXPECT_EQ(le16(b, 0x02), 2048u); // header size
@@ -130,11 +131,11 @@ TEST_F(WriterLayout, HeaderCarriesVersionCodePageSortOrderAndPasswordChecksum)
 
 TEST_F(WriterLayout, BlocksChainInOrderAndEncryptionCoversThemWhole)
 {
-    auto spec = memoSpec();
-    spec.blockSize = 2048;
-    writeTable(m_dir / "PLAIN.DB", spec, memoRecords());
-    spec.password = "amber5";
-    writeTable(m_dir / "LOCKED.DB", spec, memoRecords());
+    auto layout = memoLayout();
+    layout.blockSize = 2048;
+    writeTable(m_dir / "PLAIN.DB", layout, memoRecords());
+    layout.password = "amber5";
+    writeTable(m_dir / "LOCKED.DB", layout, memoRecords());
     const auto plain = readFile(m_dir / "PLAIN.DB");
     auto locked = readFile(m_dir / "LOCKED.DB");
     ASSERT_EQ(plain.size(), locked.size());
@@ -178,9 +179,9 @@ TEST_F(WriterLayout, BlocksChainInOrderAndEncryptionCoversThemWhole)
 
 TEST_F(WriterLayout, MemoFileHasTheParadoxHeaderAndBothBlockKinds)
 {
-    auto spec = memoSpec();
+    auto layout = memoLayout();
     const auto rows = memoRecords();
-    writeTable(m_dir / "T.DB", spec, rows);
+    writeTable(m_dir / "T.DB", layout, rows);
     const auto mb = readFile(m_dir / "T.MB");
     ASSERT_EQ(mb.size() % 4096, 0u);
     const auto real = readFile(fs::path(QEL_SAMPLES_DIR) / "fields" / "memo.mb");
@@ -238,15 +239,15 @@ TEST_F(WriterLayout, PrimaryIndexPointsAtEveryBlockWithItsFirstKey)
 {
     for (int rows : { 50, 6000 }) {
         SCOPED_TRACE(rows);
-        TableSpec spec;
-        spec.fields = { { "ID", FieldType::Long, 4 }, { "Text", FieldType::Alpha, 200 } };
-        spec.keyFieldCount = 1;
-        spec.blockSize = 2048;
+        TableLayout layout;
+        layout.fields = { { "ID", FieldType::Long, 4 }, { "Text", FieldType::Alpha, 200 } };
+        layout.keyFieldCount = 1;
+        layout.blockSize = 2048;
         std::vector<std::vector<Value>> records;
         for (int i = rows; i > 0; --i) {
             records.push_back({ I(i * 2), T("x") });
         }
-        const auto written = writeTable(m_dir / "K.DB", spec, records);
+        const auto written = writeTable(m_dir / "K.DB", layout, records);
         const auto px = readFile(m_dir / "K.PX");
         const TableHeader h = ParadoxTable::readHeader(m_dir / "K.PX");
         EXPECT_EQ(h.fileType, FileType::PrimaryIndex);
@@ -294,13 +295,13 @@ TEST_F(WriterLayout, PrimaryIndexPointsAtEveryBlockWithItsFirstKey)
 
 TEST_F(WriterLayout, HeaderGrowsPastTwoKilobytesForManyLongFieldNames)
 {
-    TableSpec spec;
+    TableLayout layout;
     std::vector<Value> row(70);
     for (int i = 0; i < 70; ++i) {
-        spec.fields.push_back({ "A rather long field name " + std::to_string(i), FieldType::Short, 2 });
+        layout.fields.push_back({ "A rather long field name " + std::to_string(i), FieldType::Short, 2 });
         row[i] = Value(FieldType::Short, std::int64_t { i });
     }
-    writeTable(m_dir / "WIDE.DB", spec, { row });
+    writeTable(m_dir / "WIDE.DB", layout, { row });
     const auto b = readFile(m_dir / "WIDE.DB");
     EXPECT_EQ(le16(b, 0x02), 4096u);
     EXPECT_GT(le16(b, 0x51), 2048u);
@@ -312,24 +313,24 @@ TEST_F(WriterLayout, HeaderGrowsPastTwoKilobytesForManyLongFieldNames)
 
 TEST_F(WriterLayout, LowLevelWriterKeepsTheGivenOrderFieldNumbersAndIndexName)
 {
-    DbFileSpec spec;
-    spec.fileType = FileType::GroupIndex;
-    spec.fields
+    DbFileLayout layout;
+    layout.fileType = FileType::GroupIndex;
+    layout.fields
         = { { "Name", FieldType::Alpha, 20 }, { "ID", FieldType::Long, 4 }, { "Blk Num", FieldType::Short, 2 } };
-    spec.fieldNumbers = { 2, 1, 0 };
-    spec.keyFieldCount = 3;
-    spec.indexName = "nameorder";
+    layout.fieldNumbers = { 2, 1, 0 };
+    layout.keyFieldCount = 3;
+    layout.indexName = "nameorder";
     std::vector<std::vector<std::uint8_t>> records(3, std::vector<std::uint8_t>(26, 0));
     records[0][0] = 'z';
     records[1][0] = 'a';
     records[2][0] = 'm';
-    const auto blocks = writeDbFile(m_dir / "T.XG0", spec, records);
+    const auto blocks = writeDbFile(m_dir / "T.XG0", layout, records);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].recordCount, 3u);
     const TableHeader h = ParadoxTable::readHeader(m_dir / "T.XG0");
     EXPECT_EQ(h.fileType, FileType::GroupIndex);
     EXPECT_EQ(h.indexName, "nameorder");
-    EXPECT_EQ(h.fieldNumbers, spec.fieldNumbers);
+    EXPECT_EQ(h.fieldNumbers, layout.fieldNumbers);
     ASSERT_EQ(h.fields.size(), 3u);
     EXPECT_EQ(h.fields[2].name, "Blk Num");
     const auto b = readFile(m_dir / "T.XG0");
@@ -344,19 +345,19 @@ TEST_F(WriterLayout, TheRecordsOfARealTableGiveItsDataBlockAndPrimaryIndexBlock)
     // long.db and long.px were written by Paradox: an autoinc key and a long field, three records.
     const fs::path sample = fs::path(QEL_SAMPLES_DIR) / "fields" / "long.db";
     auto original = ParadoxTable::open(sample, "");
-    TableSpec spec;
+    TableLayout layout;
     for (const auto& f : original->fields()) {
-        spec.fields.push_back({ f.name, f.type, f.size });
+        layout.fields.push_back({ f.name, f.type, f.size });
     }
-    spec.keyFieldCount = original->header().keyFieldCount;
-    spec.blockSize = original->header().blockSize;
-    spec.codePage = original->header().codePage;
+    layout.keyFieldCount = original->header().keyFieldCount;
+    layout.blockSize = original->header().blockSize;
+    layout.codePage = original->header().codePage;
     std::vector<std::vector<Value>> records;
     for (std::size_t r = 0; r < original->recordCount(); ++r) {
         records.push_back({ original->value(r, 0), original->value(r, 1) });
     }
     ASSERT_EQ(records.size(), 3u);
-    writeTable(m_dir / "long.db", spec, records);
+    writeTable(m_dir / "long.db", layout, records);
 
     const auto realDb = readFile(sample);
     const auto ourDb = readFile(m_dir / "long.db");

@@ -126,15 +126,15 @@ protected:
     fs::path m_dir;
 };
 
-TableSpec perfumeSpec()
+TableLayout perfumeLayout()
 {
-    TableSpec spec;
-    spec.fields
+    TableLayout layout;
+    layout.fields
         = { { "ID", FieldType::Long, 4 },         { "Name", FieldType::Alpha, 40 },    { "Pos", FieldType::Short, 2 },
             { "Strength", FieldType::Number, 8 }, { "Listed", FieldType::Logical, 1 }, { "Since", FieldType::Date, 4 },
             { "Odour", FieldType::Memo, 30 } };
-    spec.keyFieldCount = 1;
-    return spec;
+    layout.keyFieldCount = 1;
+    return layout;
 }
 
 // Records out of key order; memos of every storage kind (leader only, sub-allocated, single block
@@ -200,10 +200,10 @@ TEST_F(WriterRoundTrip, KeyedTableReadsBackInKeyOrderWithEveryValue)
 {
     for (const std::string password : { "", "amber5" }) {
         SCOPED_TRACE("password '" + password + "'");
-        auto spec = perfumeSpec();
-        spec.password = password;
+        auto layout = perfumeLayout();
+        layout.password = password;
         const auto records = perfumeRecords();
-        const auto written = writeTable(m_dir / "PERFUME.DB", spec, records);
+        const auto written = writeTable(m_dir / "PERFUME.DB", layout, records);
         EXPECT_EQ(written.recordCount, records.size());
         EXPECT_EQ(written.memoFile, m_dir / "PERFUME.MB");
         EXPECT_EQ(written.indexFile, m_dir / "PERFUME.PX");
@@ -215,10 +215,10 @@ TEST_F(WriterRoundTrip, KeyedTableReadsBackInKeyOrderWithEveryValue)
         EXPECT_EQ(table->header().keyFieldCount, 1);
         EXPECT_EQ(table->header().codePage, 1252);
         EXPECT_EQ(table->header().isEncrypted(), !password.empty());
-        ASSERT_EQ(table->fields().size(), spec.fields.size());
-        for (std::size_t f = 0; f < spec.fields.size(); ++f) {
-            EXPECT_EQ(table->fields()[f].name, spec.fields[f].name);
-            EXPECT_EQ(table->fields()[f].type, spec.fields[f].type);
+        ASSERT_EQ(table->fields().size(), layout.fields.size());
+        for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+            EXPECT_EQ(table->fields()[f].name, layout.fields[f].name);
+            EXPECT_EQ(table->fields()[f].type, layout.fields[f].type);
         }
         auto expected = storages(sortedById(records));
         expected.back()[1] = std::monostate {}; // an empty alpha value is all zeros, which reads as null
@@ -228,9 +228,9 @@ TEST_F(WriterRoundTrip, KeyedTableReadsBackInKeyOrderWithEveryValue)
 
 TEST_F(WriterRoundTrip, ProtectedTableHidesItsTextAndRefusesAnotherPassword)
 {
-    auto spec = perfumeSpec();
-    spec.password = "amber5";
-    writeTable(m_dir / "PERFUME.DB", spec, perfumeRecords());
+    auto layout = perfumeLayout();
+    layout.password = "amber5";
+    writeTable(m_dir / "PERFUME.DB", layout, perfumeRecords());
     EXPECT_FALSE(contains(readFile(m_dir / "PERFUME.DB"), "Oud & Rose"));
     EXPECT_FALSE(contains(readFile(m_dir / "PERFUME.MB"), "labdanum"));
     try {
@@ -240,8 +240,8 @@ TEST_F(WriterRoundTrip, ProtectedTableHidesItsTextAndRefusesAnotherPassword)
         EXPECT_EQ(e.kind(), ReadError::WrongPassword);
     }
 
-    spec.password.clear();
-    writeTable(m_dir / "PLAIN.DB", spec, perfumeRecords());
+    layout.password.clear();
+    writeTable(m_dir / "PLAIN.DB", layout, perfumeRecords());
     EXPECT_TRUE(contains(readFile(m_dir / "PLAIN.DB"), "Oud & Rose"));
     EXPECT_TRUE(contains(readFile(m_dir / "PLAIN.MB"), "labdanum"));
 }
@@ -251,7 +251,7 @@ TEST_F(WriterRoundTrip, KeysSortByValueAndTextByEncodedBytes)
     struct Case
     {
         const char* name;
-        FieldSpec key;
+        FieldLayout key;
         std::vector<Value> input;
         std::vector<Value> expected;
     };
@@ -276,14 +276,14 @@ TEST_F(WriterRoundTrip, KeysSortByValueAndTextByEncodedBytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TableSpec spec;
-        spec.fields = { c.key, { "Row", FieldType::Long, 4 } };
-        spec.keyFieldCount = 1;
+        TableLayout layout;
+        layout.fields = { c.key, { "Row", FieldType::Long, 4 } };
+        layout.keyFieldCount = 1;
         std::vector<std::vector<Value>> records;
         for (std::size_t i = 0; i < c.input.size(); ++i) {
             records.push_back({ c.input[i], I(static_cast<std::int64_t>(i)) });
         }
-        writeTable(m_dir / "KEYS.DB", spec, records);
+        writeTable(m_dir / "KEYS.DB", layout, records);
         auto table = ParadoxTable::open(m_dir / "KEYS.DB", "");
         ASSERT_EQ(table->recordCount(), c.expected.size());
         for (std::size_t r = 0; r < c.expected.size(); ++r) {
@@ -296,20 +296,20 @@ TEST_F(WriterRoundTrip, CompositeKeyAndManyBlocksInEitherBlockSize)
 {
     for (std::uint32_t blockSize : { 2048u, 4096u }) {
         SCOPED_TRACE(blockSize);
-        TableSpec spec;
-        spec.fields = { { "MaterialID", FieldType::Long, 4 },
-                        { "SupplierID", FieldType::Long, 4 },
-                        { "SupplierType", FieldType::Alpha, 1 } };
-        spec.keyFieldCount = 2;
-        spec.blockSize = blockSize;
-        spec.password = "amber5";
+        TableLayout layout;
+        layout.fields = { { "MaterialID", FieldType::Long, 4 },
+                          { "SupplierID", FieldType::Long, 4 },
+                          { "SupplierType", FieldType::Alpha, 1 } };
+        layout.keyFieldCount = 2;
+        layout.blockSize = blockSize;
+        layout.password = "amber5";
         std::vector<std::vector<Value>> records;
         // 3000 links written in a scrambled order: 1000 perfumes x 3 firms.
         for (int i = 0; i < 3000; ++i) {
             const int k = (i * 1237) % 3000;
             records.push_back({ I(k / 3), I(10 - k % 3), T(k % 3 ? "S" : "B") });
         }
-        const auto written = writeTable(m_dir / "MATSUPP.DB", spec, records);
+        const auto written = writeTable(m_dir / "MATSUPP.DB", layout, records);
         const std::size_t perBlock = (blockSize - 6) / 9;
         EXPECT_EQ(written.blockCount, (3000 + perBlock - 1) / perBlock);
         auto table = ParadoxTable::open(m_dir / "MATSUPP.DB", "amber5");
@@ -326,12 +326,12 @@ TEST_F(WriterRoundTrip, CompositeKeyAndManyBlocksInEitherBlockSize)
 
 TEST_F(WriterRoundTrip, UnkeyedTableKeepsTheGivenOrderAndHasNoPrimaryIndex)
 {
-    TableSpec spec;
-    spec.fields = { { "Pos", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 74 } };
+    TableLayout layout;
+    layout.fields = { { "Pos", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 74 } };
     fs::path stale = m_dir / "SYNON.PX";
     std::ofstream(stale) << "stale";
     const std::vector<std::vector<Value>> records = { { I(3), T("c") }, { I(1), T("a") }, { I(2), T("b") } };
-    const auto written = writeTable(m_dir / "SYNON.DB", spec, records);
+    const auto written = writeTable(m_dir / "SYNON.DB", layout, records);
     EXPECT_TRUE(written.indexFile.empty());
     EXPECT_FALSE(fs::exists(stale));
     auto table = ParadoxTable::open(m_dir / "SYNON.DB", "");
@@ -341,19 +341,19 @@ TEST_F(WriterRoundTrip, UnkeyedTableKeepsTheGivenOrderAndHasNoPrimaryIndex)
 
 TEST_F(WriterRoundTrip, EmptyTableOpensWithNoRecords)
 {
-    auto spec = perfumeSpec();
-    spec.password = "amber5";
-    writeTable(m_dir / "EMPTY.DB", spec, {});
+    auto layout = perfumeLayout();
+    layout.password = "amber5";
+    writeTable(m_dir / "EMPTY.DB", layout, {});
     auto table = ParadoxTable::open(m_dir / "EMPTY.DB", "amber5");
     EXPECT_EQ(table->recordCount(), 0u);
-    EXPECT_EQ(table->fields().size(), spec.fields.size());
+    EXPECT_EQ(table->fields().size(), layout.fields.size());
 }
 
 TEST_F(WriterRoundTrip, BadInputIsRefusedAndLeavesThePreviousFileAlone)
 {
-    auto spec = perfumeSpec();
+    auto layout = perfumeLayout();
     const auto good = perfumeRecords();
-    writeTable(m_dir / "PERFUME.DB", spec, good);
+    writeTable(m_dir / "PERFUME.DB", layout, good);
     const auto before = readFile(m_dir / "PERFUME.DB");
 
     struct Case
@@ -377,7 +377,7 @@ TEST_F(WriterRoundTrip, BadInputIsRefusedAndLeavesThePreviousFileAlone)
         auto records = good;
         records[c.row][c.field] = c.value;
         try {
-            writeTable(m_dir / "PERFUME.DB", spec, records);
+            writeTable(m_dir / "PERFUME.DB", layout, records);
             ADD_FAILURE() << "accepted";
         } catch (const ParadoxError& e) {
             EXPECT_EQ(e.kind(), ReadError::Invalid);
@@ -387,7 +387,7 @@ TEST_F(WriterRoundTrip, BadInputIsRefusedAndLeavesThePreviousFileAlone)
     }
     // A block size the format lacks fails before the memo file is touched.
     const auto memoBefore = readFile(m_dir / "PERFUME.MB");
-    auto badBlocks = spec;
+    auto badBlocks = layout;
     badBlocks.blockSize = 5000;
     auto changed = good;
     changed[0][6] = T(longText(5000));

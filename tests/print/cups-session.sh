@@ -25,6 +25,8 @@
 # Library use (from another bash script):
 #   source tests/print/cups-session.sh
 #   cups_session_start ENV_FILE && trap 'cups_session_stop ENV_FILE' EXIT
+#   cups_session_load ENV_FILE || exit 77   # a started session's variables, CUPS_SERVER exported
+#   cups_session_job_ids; cups_session_document ID
 # A watchdog stops a session left running for more than CUPS_SESSION_LIFETIME seconds (1800).
 
 cups_session_printers=(QelPdfA QelPdfB)
@@ -240,6 +242,29 @@ cups_session_stop() {
     if [ -n "$dir" ]; then _cups_session_stop_dir "$dir"; fi
     rm -f "$env_file"
 }
+
+# cups_session_load ENV_FILE: sets the session's variables and exports CUPS_SERVER; false, with
+# the reason on standard output, when the session has no scheduler.
+cups_session_load() {
+    local env_file=$1
+    CUPS_SESSION_UNAVAILABLE="no scheduler session file $env_file"
+    if [ -f "$env_file" ]; then
+        CUPS_SESSION_UNAVAILABLE=""
+        # shellcheck disable=SC1090
+        source "$env_file"
+    fi
+    if [ -n "$CUPS_SESSION_UNAVAILABLE" ]; then
+        echo "skipped: no CUPS scheduler: $CUPS_SESSION_UNAVAILABLE"
+        return 1
+    fi
+    export CUPS_SERVER
+}
+
+# cups_session_job_ids: the ids of every job the loaded session's scheduler knows, ascending.
+cups_session_job_ids() { lpstat -W all -o 2>/dev/null | sed -nE 's/^[^ ]+-([0-9]+) .*/\1/p' | sort -n; }
+
+# cups_session_document ID: the path of the document that job ID carried, as spooled.
+cups_session_document() { printf '%s/spool/d%05d-001' "$CUPS_SESSION_DIR" "$1"; }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail

@@ -9,23 +9,13 @@
 driver=$1
 env_file=$2
 
-CUPS_SESSION_UNAVAILABLE="no scheduler session file $env_file"
-if [ -f "$env_file" ]; then
-    CUPS_SESSION_UNAVAILABLE=""
-    # shellcheck disable=SC1090
-    source "$env_file"
-fi
-if [ -n "$CUPS_SESSION_UNAVAILABLE" ]; then
-    echo "e2e-cancel: skipped: no CUPS scheduler: $CUPS_SESSION_UNAVAILABLE"
-    exit 77
-fi
-export CUPS_SERVER
+source "$(dirname "$0")/cups-session.sh"
+cups_session_load "$env_file" || exit 77
 
 source "$(dirname "$0")/../e2e/lib/e2e.sh"
 e2e_start_x 1280x800
 
-job_ids() { lpstat -W all -o 2>/dev/null | sed -nE 's/^[^ ]+-([0-9]+) .*/\1/p' | sort -n; }
-before=$(job_ids | tail -1)
+before=$(cups_session_job_ids | tail -1)
 before=${before:-0}
 
 e2e_start_program "$driver" 3 40 2 250
@@ -41,11 +31,11 @@ e2e_check "driver exit status" 0 "$E2E_EXIT_STATUS"
 e2e_check "what each copy did" "copy 1 sent|copy 2 cancelled|copy 3 sent" \
     "$(grep -E '^copy [0-9] (sent|cancelled|error)' "$driver_out" | paste -sd'|')"
 
-mapfile -t jobs < <(job_ids | awk -v b="$before" '$1 > b')
+mapfile -t jobs < <(cups_session_job_ids | awk -v b="$before" '$1 > b')
 e2e_check "jobs that reached the printer" 2 "${#jobs[@]}"
 texts=""
 for id in "${jobs[@]}"; do
-    document=$(printf '%s/spool/d%05d-001' "$CUPS_SESSION_DIR" "$id")
+    document=$(cups_session_document "$id")
     texts+=$(pdftotext "$document" - 2>/dev/null | grep -oE 'Driver copy [0-9]' | sort -u | paste -sd,)";"
 done
 e2e_check "the copies the printer got" "Driver copy 1;Driver copy 3;" "$texts"

@@ -224,6 +224,20 @@ TEST_F(PreviewWindowTest, PrinterSetupChoosesPrinterAndCopiesAndPrintLaysOutAgai
     }
 }
 
+TEST_F(PreviewWindowTest, PrintWithTheMasterClosedSendsNoJobAndKeepsThePages)
+{
+    PrintRecorder jobs;
+    inPreview([&](TQRPreview& p) {
+        // The new layout finds no record: nothing goes out, the pages shown stay.
+        f.material().TableMaterial->Close();
+        action(p, "Print")->trigger();
+        EXPECT_TRUE(jobs.jobs().empty());
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_GE(p.pageCount(), 3);
+        EXPECT_TRUE(boxes.empty());
+    });
+}
+
 TEST_F(PreviewWindowTest, ScreenshotOfThePreview)
 {
     inPreview([&](TQRPreview& p) {

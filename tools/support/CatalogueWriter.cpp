@@ -7,7 +7,7 @@
 namespace qel::tools {
 
 using qel::paradox::FieldType;
-using qel::paradox::TableSpec;
+using qel::paradox::TableLayout;
 using qel::paradox::Value;
 
 namespace {
@@ -41,13 +41,13 @@ writeCatalogue(const std::filesystem::path& directory, const CatalogueData& data
     std::vector<qel::paradox::WrittenTable> written;
     auto write = [&](const std::string& name, const std::vector<std::vector<Value>>& records) {
         const std::string fileName = files.lowerCaseNames ? qel::paradox::lowerAscii(name) : name;
-        TableSpec spec = catalogue::catalogueTableSpec(fileName);
-        spec.password = files.password;
+        TableLayout layout = catalogue::catalogueTableLayout(fileName);
+        layout.password = files.password;
         if (files.asciiOrder) {
-            spec.sortOrder = 0;
-            spec.sortOrderName = "ascii";
+            layout.sortOrder = 0;
+            layout.sortOrderName = "ascii";
         }
-        written.push_back(qel::paradox::writeTable(directory / fileName, spec, records));
+        written.push_back(qel::paradox::writeTable(directory / fileName, layout, records));
     };
 
     std::vector<std::vector<Value>> records;

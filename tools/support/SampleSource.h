@@ -2,7 +2,7 @@
 // supplier.tsv, matsupp.tsv and synon.tsv, UTF-8, a header line naming the columns, then one
 // record per line, fields separated by tabs; "\n", "\t" and "\\" inside a field stand for a
 // newline, a tab and a backslash.
-// Usage: CatalogueData data = loadSampleSource("/work/main/sample");
+// Usage: CatalogueData data = loadSampleSource(findSampleSource(argv[0]));
 #pragma once
 
 #include "tools/support/CatalogueData.h"

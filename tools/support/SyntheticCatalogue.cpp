@@ -1,6 +1,8 @@
 // SyntheticCatalogue: deterministic generation from a fixed seed.
 #include "tools/support/SyntheticCatalogue.h"
 
+#include "platform/paradox/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -33,7 +35,7 @@ public:
         for (int i = 0; i < n; ++i) {
             w += Syllables[static_cast<std::size_t>(pick(static_cast<int>(Syllables.size())))];
         }
-        w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        w[0] = qel::paradox::upperAscii(w[0]);
         return w;
     }
     std::string notes(int count)
@@ -139,6 +141,11 @@ CatalogueData makeSyntheticCatalogue(int perfumeCount)
             if (std::find(firms.begin(), firms.end(), f) == firms.end()) {
                 firms.push_back(f);
             }
+        }
+        // From 100,000 perfumes on, firm 1 also sells every 20th perfume: one firm with at
+        // least 5,000 links, for the supplier sheet's benchmark.
+        if (perfumeCount >= 100000 && id % 20 == 0 && std::find(firms.begin(), firms.end(), 1) == firms.end()) {
+            firms.push_back(1);
         }
         for (std::size_t i = 0; i < firms.size(); ++i) {
             data.links.push_back({ id, firms[i], i == 0 ? "B" : "S" });

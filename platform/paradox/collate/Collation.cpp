@@ -228,4 +228,26 @@ int compareText(std::string_view a, std::string_view b, TextCollation collation)
     return compareBytes(a, b);
 }
 
+std::uint64_t baseLetterPrefix(std::string_view utf8)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::uint64_t key = 0;
+    std::size_t i = 0;
+    for (int k = 0; k < 8; ++k) {
+        std::uint64_t weight = 0;
+        if (i < utf8.size()) {
+            const char32_t w = baseWeight(nextChar(p, utf8.size(), i));
+            if (w >= 0x80) {
+                // Wider weights do not fit a byte: the rest reads as FF, so only texts that are
+                // equal up to here tie, and the full comparison decides for them.
+                const std::uint64_t ones = ~std::uint64_t { 0 };
+                return k == 0 ? ones : (key << (8 * (8 - k))) | (ones >> (8 * k));
+            }
+            weight = w;
+        }
+        key = (key << 8) | weight;
+    }
+    return key;
+}
+
 } // namespace qel::paradox

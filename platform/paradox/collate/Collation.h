@@ -54,4 +54,10 @@ std::string collationKey(std::string_view utf8, TextCollation collation);
 // -1, 0 or 1: a against b under the collation; always the sign of comparing their keys.
 int compareText(std::string_view a, std::string_view b, TextCollation collation);
 
+// A number whose order agrees with the first level of the language orders wherever two numbers
+// differ: the base-letter weights of the first eight characters, one byte each (zero past the
+// end); from the first character whose weight needs more than a byte on, every byte is FF.
+// Equal numbers decide nothing.
+std::uint64_t baseLetterPrefix(std::string_view utf8);
+
 } // namespace qel::paradox

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 
 namespace qel::paradox {
@@ -146,7 +147,8 @@ std::vector<std::size_t> indexOrder(const ParadoxTable& table, const IndexDefini
     const IndexComparator less(table, def);
     std::vector<std::size_t> rows(table.recordCount());
     std::iota(rows.begin(), rows.end(), std::size_t { 0 });
-    std::sort(rows.begin(), rows.end(), less);
+    // By reference: the sort copies its comparator, and this one holds every record's key.
+    std::sort(rows.begin(), rows.end(), std::cref(less));
     return rows;
 }
 

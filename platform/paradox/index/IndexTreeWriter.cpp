@@ -47,18 +47,19 @@ std::size_t treeBlockCount(std::size_t leaves, std::size_t perBlock)
 } // namespace
 
 std::vector<std::uint8_t>
-buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves)
+buildIndexTree(const std::filesystem::path& file, const IndexTreeLayout& layout, std::span<const IndexLeaf> leaves)
 {
-    if (spec.keyFields.empty() || spec.keyFields.size() > 255) {
+    if (layout.keyFields.empty() || layout.keyFields.size() > 255) {
         throw ParadoxError(ReadError::Invalid, file, "an index needs 1 to 255 key fields");
     }
     std::uint32_t keySize = 0;
-    for (const auto& f : spec.keyFields) {
+    for (const auto& f : layout.keyFields) {
         keySize += writtenFieldSize(f.type, f.size);
     }
     const std::uint32_t entrySize = keySize + EntryTrailer;
-    const std::uint32_t blockSize = chooseBlockSize(
-        file, spec.blockSize, entrySize, [&](std::size_t perBlock) { return treeBlockCount(leaves.size(), perBlock); });
+    const std::uint32_t blockSize = chooseBlockSize(file, layout.blockSize, entrySize, [&](std::size_t perBlock) {
+        return treeBlockCount(leaves.size(), perBlock);
+    });
     const std::size_t perBlock = (blockSize - DataBlockHeaderSize) / entrySize;
     for (const auto& leaf : leaves) {
         if (leaf.key.size() != keySize) {
@@ -105,7 +106,7 @@ buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std
     std::uint8_t* h = out.data();
     putLe16(h + header::RecordSize, entrySize);
     putLe16(h + header::HeaderSize, HeaderSize);
-    h[header::FileTypeByte] = static_cast<std::uint8_t>(spec.fileType);
+    h[header::FileTypeByte] = static_cast<std::uint8_t>(layout.fileType);
     h[header::MaxTableSize] = static_cast<std::uint8_t>(blockSize / 1024);
     putLe32(h + header::NumRecords, static_cast<std::uint32_t>(entryCount));
     putLe16(h + header::BlocksInUse, static_cast<std::uint32_t>(blocks.size()));
@@ -118,23 +119,23 @@ buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std
     putLe16(h + header::LastBlock, blocks.empty() ? 0 : static_cast<std::uint32_t>(firstLevelEnd + 1));
     putLe16(h + header::IndexRoot, static_cast<std::uint32_t>(blocks.size()));
     h[header::IndexLevels] = static_cast<std::uint8_t>(levels);
-    putLe16(h + header::NumFields, static_cast<std::uint32_t>(spec.keyFields.size()));
-    putLe32(h + header::Encryption1, spec.encryption);
-    h[header::SortOrder] = spec.sortOrder;
+    putLe16(h + header::NumFields, static_cast<std::uint32_t>(layout.keyFields.size()));
+    putLe32(h + header::Encryption1, layout.encryption);
+    h[header::SortOrder] = layout.sortOrder;
     h[header::FileVersionId] = FileVersion7;
     putLe16(h + header::MaxBlocks, static_cast<std::uint32_t>(blocks.size()));
     std::size_t pos = header::FixedPartEnd;
-    for (const auto& f : spec.keyFields) {
+    for (const auto& f : layout.keyFields) {
         h[pos++] = static_cast<std::uint8_t>(f.type);
         h[pos++] = f.size;
     }
     pos += 4; // table-name pointer: a run-time value
-    const std::string name = spec.tableName.empty() ? file.filename().string() : spec.tableName;
+    const std::string name = layout.tableName.empty() ? file.filename().string() : layout.tableName;
     std::memcpy(h + pos, name.data(), std::min<std::size_t>(name.size(), TableNameSizeV7 - 1));
     pos += TableNameSizeV7;
     putLe16(h + header::RealHeaderSize, static_cast<std::uint32_t>(pos));
 
-    const auto cipher = EncryptionKey::fromChecksum(spec.encryption);
+    const auto cipher = EncryptionKey::fromChecksum(layout.encryption);
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         std::uint8_t* block = out.data() + HeaderSize + b * blockSize;
         const auto number = static_cast<std::uint32_t>(b + 1);
@@ -150,16 +151,16 @@ buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std
             encodeInteger(0, 2, p + keySize + 4);
             p += entrySize;
         }
-        if (spec.encryption != 0) {
+        if (layout.encryption != 0) {
             encryptDataBlock(cipher, number, std::span(block, blockSize));
         }
     }
     return out;
 }
 
-void writeIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves)
+void writeIndexTree(const std::filesystem::path& file, const IndexTreeLayout& layout, std::span<const IndexLeaf> leaves)
 {
-    writeFileAtomically(file, buildIndexTree(file, spec, leaves));
+    writeFileAtomically(file, buildIndexTree(file, layout, leaves));
 }
 
 } // namespace qel::paradox

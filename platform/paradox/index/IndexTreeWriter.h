@@ -5,10 +5,10 @@
 // The first level has one entry per block of the table it indexes (its first key); when they do
 // not fit in one block, higher levels follow until a single root block remains.
 // Usage:
-//   IndexTreeSpec spec;
-//   spec.keyFields = {{"", FieldType::Long, 4}};
+//   IndexTreeLayout layout;
+//   layout.keyFields = {{"", FieldType::Long, 4}};
 //   std::vector<IndexLeaf> leaves = {{firstKeyBytes, 1, 11}, {secondBlockKey, 2, 11}};
-//   writeIndexTree("/data/MATERIAL.PX", spec, leaves);
+//   writeIndexTree("/data/MATERIAL.PX", layout, leaves);
 #pragma once
 
 #include "platform/paradox/ParadoxFormat.h"
@@ -22,7 +22,7 @@
 
 namespace qel::paradox {
 
-struct IndexTreeSpec
+struct IndexTreeLayout
 {
     FileType fileType = FileType::PrimaryIndex; // or SecondaryIndexTree / GroupIndexTree
     std::string tableName; // stored name; empty: the file name
@@ -42,11 +42,13 @@ struct IndexLeaf
 
 // The whole file in memory, without writing it (file: only named in errors).
 std::vector<std::uint8_t>
-buildIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves);
+buildIndexTree(const std::filesystem::path& file, const IndexTreeLayout& layout, std::span<const IndexLeaf> leaves);
 
 // Writes the file atomically. Throws ParadoxError (Invalid) on keys of the wrong length or a tree
 // that outgrows 65535 blocks of the requested size (of any size when none is requested),
 // (Io) when the file cannot be written.
-void writeIndexTree(const std::filesystem::path& file, const IndexTreeSpec& spec, std::span<const IndexLeaf> leaves);
+void writeIndexTree(const std::filesystem::path& file,
+                    const IndexTreeLayout& layout,
+                    std::span<const IndexLeaf> leaves);
 
 } // namespace qel::paradox

@@ -2,6 +2,7 @@
 #include "platform/paradox/index/IndexWriter.h"
 
 #include "platform/paradox/AsciiCase.h"
+#include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/write/DbFileWriter.h"
 #include "platform/paradox/write/FieldEncoder.h"
 #include "platform/paradox/read/FileBytes.h"
@@ -133,7 +134,7 @@ void writePrimary(const fs::path& dbFile, const ParadoxTable& table, const fs::p
                            b.number,
                            b.recordCount });
     }
-    IndexTreeSpec layout;
+    IndexTreeLayout layout;
     layout.fileType = FileType::PrimaryIndex;
     layout.tableName = px.filename().string();
     layout.keyFields = descriptors(h.fields, static_cast<std::size_t>(h.keyFieldCount));
@@ -184,7 +185,7 @@ void writeSecondary(const fs::path& dbFile,
     const int m = int(def.fields.size());
     const int k = h.keyFieldCount;
 
-    DbFileSpec layout;
+    DbFileLayout layout;
     layout.fileType = group ? FileType::GroupIndex : FileType::SecondaryIndex;
     layout.tableName = xFile.filename().string();
     for (int f : def.fields) {
@@ -208,7 +209,9 @@ void writeSecondary(const fs::path& dbFile,
     layout.blockSize = blockSizeHolds(h.blockSize, recordSize, table.recordCount()) ? h.blockSize : 0;
     layout.codePage = h.codePage;
     layout.sortOrder = h.sortOrder;
-    layout.sortOrderName = h.sortOrderName.empty() ? std::string("ascii") : h.sortOrderName;
+    // A table header without an order name (version 3) has byte order unless its order byte
+    // says otherwise; the file then names none either, so that its byte still decides.
+    layout.sortOrderName = h.sortOrderName.empty() && !isLanguageOrder(h) ? std::string("ascii") : h.sortOrderName;
     layout.indexName = group ? def.name : std::string();
     layout.indexFieldNumber = static_cast<std::uint8_t>(def.fields[0] + 1);
     layout.indexFlags = group ? static_cast<std::uint8_t>(GroupIndexFlag | (def.descending ? DescendingFlag : 0)) : 0;
@@ -248,7 +251,7 @@ void writeSecondary(const fs::path& dbFile,
               b.blockNumber,
               static_cast<std::uint32_t>(b.recordCount) });
     }
-    IndexTreeSpec tree;
+    IndexTreeLayout tree;
     tree.fileType = group ? FileType::GroupIndexTree : FileType::SecondaryIndexTree;
     tree.tableName = yFile.filename().string();
     tree.keyFields = descriptors(layout.fields, static_cast<std::size_t>(m + k));

@@ -31,6 +31,9 @@ public:
         return s;
     }
 
+    // Whether bytes 0x00..0x7F decode to themselves, one byte each.
+    bool keepsAscii() const { return m_table->asciiIdentity && !m_table->multiByte; }
+
     // The iconv name of the charset in use, e.g. "CP1252".
     const std::string& charsetName() const { return m_table->name; }
 

@@ -2,10 +2,10 @@
 #include "platform/paradox/read/MemoFile.h"
 
 #include "platform/paradox/ByteOrder.h"
-#include "platform/paradox/read/FileBytes.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/ParallelFor.h"
+#include "platform/paradox/read/FileBytes.h"
 
 #include <string>
 
@@ -34,8 +34,14 @@ void MemoFile::load() const
                 decryptMemo(*m_key, { bytes.data() + begin * EncryptionChunk, (end - begin) * EncryptionChunk });
             });
         }
-        m_bytes = std::move(bytes);
+        m_bytes = std::make_shared<const ByteBuffer>(std::move(bytes));
     });
+}
+
+std::shared_ptr<const ByteBuffer> MemoFile::storage() const
+{
+    load();
+    return m_bytes;
 }
 
 void MemoFile::fail(const std::string& message) const
@@ -52,7 +58,7 @@ std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uin
         fail("a blob reference points to offset " + std::to_string(blockStart) + ", outside the memo file of "
              + std::to_string(m_size) + " bytes");
     }
-    const std::uint8_t* block = m_bytes.data() + blockStart;
+    const std::uint8_t* block = m_bytes->data() + blockStart;
     const std::uint8_t type = block[0];
     const std::uint64_t units = readLe16(block + 1);
     const std::uint64_t blockEnd = std::min<std::uint64_t>(blockStart + units * MemoBlockUnit, m_size);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -32,6 +33,10 @@ public:
     // reference does not lead to a blob of that length inside the file, (Io) when it cannot be read.
     std::span<const std::uint8_t> blob(std::uint32_t offsetIndex, std::uint32_t length) const;
 
+    // Keeps the bytes blob() points into alive, also after this object is gone (the file is
+    // read when it has not been yet).
+    std::shared_ptr<const ByteBuffer> storage() const;
+
 private:
     [[noreturn]] void fail(const std::string& message) const;
     void load() const;
@@ -40,7 +45,7 @@ private:
     std::optional<EncryptionKey> m_key;
     mutable std::once_flag m_loaded;
     mutable std::optional<ByteBuffer> m_given; // bytes handed in, until loaded
-    mutable ByteBuffer m_bytes; // padded to whole 256-byte chunks
+    mutable std::shared_ptr<const ByteBuffer> m_bytes; // padded to whole 256-byte chunks
     mutable std::size_t m_size = 0; // bytes the file really holds
 };
 

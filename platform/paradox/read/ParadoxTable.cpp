@@ -3,14 +3,14 @@
 
 #include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ByteOrder.h"
+#include "platform/paradox/FileLookup.h"
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/read/CodePageDecoder.h"
 #include "platform/paradox/read/FieldCodec.h"
 #include "platform/paradox/read/FileBytes.h"
-#include "platform/paradox/FileLookup.h"
 #include "platform/paradox/read/HeaderParser.h"
 #include "platform/paradox/read/MemoFile.h"
-#include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/read/ParadoxTableLoader.h"
 
 #include <cmath>
@@ -240,6 +240,36 @@ std::string ParadoxTable::text(std::size_t row, std::size_t field) const
         return s;
     }
     return value(row, field).toDisplayString();
+}
+
+std::span<const std::uint8_t> ParadoxTable::storedText(std::size_t row, std::size_t field) const
+{
+    const FieldDef& f = fieldAt(m_header, field, m_path);
+    const std::uint8_t* p = record(row).data() + f.offset;
+    if (f.type == FieldType::Alpha) {
+        const void* zero = std::memchr(p, 0, f.storedSize);
+        return { p, zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - p) : f.storedSize };
+    }
+    if (f.type == FieldType::Memo || f.type == FieldType::FormattedMemo) {
+        const auto data = blobData(row, f, p);
+        return data ? *data : std::span<const std::uint8_t> {};
+    }
+    throw std::invalid_argument("field " + f.name + " of " + m_path.string() + " holds no text");
+}
+
+std::vector<std::shared_ptr<const ByteBuffer>> ParadoxTable::storage(std::size_t field) const
+{
+    std::vector<std::shared_ptr<const ByteBuffer>> owners { m_bytes };
+    const FieldDef& f = fieldAt(m_header, field, m_path);
+    if (m_memo && isBlobType(f.type)) {
+        owners.push_back(m_memo->storage());
+    }
+    return owners;
+}
+
+bool ParadoxTable::storesAsciiAsIs() const
+{
+    return m_decoder->keepsAscii();
 }
 
 std::int64_t ParadoxTable::integer(std::size_t row, std::size_t field) const

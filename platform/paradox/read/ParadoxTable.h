@@ -69,6 +69,16 @@ public:
     // Integer of a short, long, autoinc, date or time field; 0 for null.
     std::int64_t integer(std::size_t row, std::size_t field) const;
 
+    // The bytes of an alpha, memo or formatted memo field as stored, in the table's code page
+    // (empty for null); they stay valid while storage() of the field is held.
+    std::span<const std::uint8_t> storedText(std::size_t row, std::size_t field) const;
+    // Keeps alive the bytes that storedText() of the field points into (the .DB's, and for a
+    // memo field also the .MB's, read when not read yet), also after this table is gone.
+    std::vector<std::shared_ptr<const ByteBuffer>> storage(std::size_t field) const;
+    // Whether stored bytes below 0x80 are the same characters in UTF-8, so that stored text
+    // without higher bytes is its own UTF-8 text.
+    bool storesAsciiAsIs() const;
+
 private:
     ParadoxTable() = default;
     friend class ParadoxTableLoader;
@@ -79,7 +89,7 @@ private:
 
     std::filesystem::path m_path;
     TableHeader m_header;
-    ByteBuffer m_bytes; // the whole file, data blocks decrypted in place
+    std::shared_ptr<ByteBuffer> m_bytes = std::make_shared<ByteBuffer>(); // the whole file, decrypted
     std::vector<const std::uint8_t*> m_records; // into m_bytes, file order
     std::unique_ptr<MemoFile> m_memo;
     std::filesystem::path m_memoPath; // where the .MB was looked for (for errors)

@@ -2,13 +2,13 @@
 #include "platform/paradox/read/ParadoxTableLoader.h"
 
 #include "platform/paradox/ByteOrder.h"
-#include "platform/paradox/read/CodePageDecoder.h"
-#include "platform/paradox/cipher/Encryption.h"
-#include "platform/paradox/read/HeaderParser.h"
-#include "platform/paradox/read/MemoFile.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/ParallelFor.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/read/CodePageDecoder.h"
+#include "platform/paradox/read/HeaderParser.h"
+#include "platform/paradox/read/MemoFile.h"
 
 #include <algorithm>
 #include <string>
@@ -46,22 +46,22 @@ ParadoxTableLoader::load(const std::filesystem::path& dbPath, ByteBuffer db, Mem
     // Room for every block the file starts, the last one zero-filled when cut short.
     const std::uint64_t dataBytes = fileSize - h.headerSize;
     const std::uint64_t blocksInFile = (dataBytes + h.blockSize - 1) / h.blockSize;
-    table->m_bytes = std::move(db);
-    table->m_bytes.resize(static_cast<std::size_t>(h.headerSize + blocksInFile * h.blockSize), 0);
+    ByteBuffer& bytes = *table->m_bytes;
+    bytes = std::move(db);
+    bytes.resize(static_cast<std::size_t>(h.headerSize + blocksInFile * h.blockSize), 0);
 
     const std::uint32_t perBlock = (h.blockSize - DataBlockHeaderSize) / h.recordSize;
     table->m_records.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(h.recordCount, blocksInFile * perBlock)));
     if (key) {
         // Every block of the file at once (blocks are independent), then the chain over plain bytes.
-        std::uint8_t* data = table->m_bytes.data() + h.headerSize;
+        std::uint8_t* data = bytes.data() + h.headerSize;
         parallelFor(static_cast<std::size_t>(blocksInFile), 64, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 decryptDataBlock(*key, static_cast<std::uint32_t>(i + 1), { data + i * h.blockSize, h.blockSize });
             }
         });
         // Missing bytes of a cut-short last block read as zero, also after decryption.
-        std::fill(
-            table->m_bytes.begin() + static_cast<std::ptrdiff_t>(fileSize), table->m_bytes.end(), std::uint8_t { 0 });
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(fileSize), bytes.end(), std::uint8_t { 0 });
     }
     std::vector<bool> visited(static_cast<std::size_t>(blocksInFile + 1), false);
     std::uint32_t block = h.firstBlock;
@@ -84,7 +84,7 @@ ParadoxTableLoader::load(const std::filesystem::path& dbPath, ByteBuffer db, Mem
         }
         visited[block] = true;
         const std::uint64_t start = h.headerSize + std::uint64_t { block - 1 } * h.blockSize;
-        const std::uint8_t* p = table->m_bytes.data() + start;
+        const std::uint8_t* p = bytes.data() + start;
         const std::uint16_t next = readLe16(p);
         const std::int32_t addDataSize = readLeS16(p + 4);
         if (addDataSize >= 0) {

@@ -87,22 +87,22 @@ bool blockSizeHolds(std::uint32_t blockSize, std::uint32_t recordSize, std::size
 }
 
 std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
-                                      const DbFileSpec& spec,
+                                      const DbFileLayout& layout,
                                       std::span<const std::vector<std::uint8_t>> records,
                                       std::vector<WrittenBlock>* blocksOut)
 {
-    const std::size_t n = spec.fields.size();
+    const std::size_t n = layout.fields.size();
     if (n == 0 || n > 255) {
         throw ParadoxError(ReadError::Invalid, file, "a table needs 1 to 255 fields");
     }
-    if (spec.keyFieldCount < 0 || static_cast<std::size_t>(spec.keyFieldCount) > n) {
+    if (layout.keyFieldCount < 0 || static_cast<std::size_t>(layout.keyFieldCount) > n) {
         throw ParadoxError(ReadError::Invalid, file, "more key fields than fields");
     }
-    if (!spec.fieldNumbers.empty() && spec.fieldNumbers.size() != n) {
+    if (!layout.fieldNumbers.empty() && layout.fieldNumbers.size() != n) {
         throw ParadoxError(ReadError::Invalid, file, "fieldNumbers must give one number per field");
     }
     std::uint32_t recordSize = 0;
-    for (const auto& f : spec.fields) {
+    for (const auto& f : layout.fields) {
         recordSize += writtenFieldSize(f.type, f.size);
     }
     if (recordSize == 0 || recordSize > 0xFFFF) {
@@ -116,25 +116,25 @@ std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
     if (records.size() > 0xFFFFFFFFu) {
         throw ParadoxError(ReadError::Invalid, file, "too many records");
     }
-    const std::uint32_t blockSize = chooseBlockSize(file, spec.blockSize, recordSize, [&](std::size_t perBlock) {
+    const std::uint32_t blockSize = chooseBlockSize(file, layout.blockSize, recordSize, [&](std::size_t perBlock) {
         return blocksForRecords(records.size(), perBlock);
     });
     const std::size_t perBlock = (blockSize - DataBlockHeaderSize) / recordSize;
     const std::size_t blockCount = blocksForRecords(records.size(), perBlock);
 
     // Variable part of the header.
-    const CodePageEncoder enc(spec.codePage);
+    const CodePageEncoder enc(layout.codePage);
     std::vector<std::uint8_t> var;
     auto append = [&var](const void* p, std::size_t len) {
         const auto* b = static_cast<const std::uint8_t*>(p);
         var.insert(var.end(), b, b + len);
     };
-    for (const auto& f : spec.fields) {
+    for (const auto& f : layout.fields) {
         const std::uint8_t desc[2] = { static_cast<std::uint8_t>(f.type), f.size };
         append(desc, 2);
     }
     var.resize(var.size() + 4 + 4 * n, 0); // table-name and field-name pointers: run-time values
-    std::string tableName = spec.tableName.empty() ? file.filename().string() : spec.tableName;
+    std::string tableName = layout.tableName.empty() ? file.filename().string() : layout.tableName;
     tableName = encodeName(file, enc, tableName);
     if (tableName.size() >= TableNameSizeV7) {
         tableName.resize(TableNameSizeV7 - 1);
@@ -142,22 +142,22 @@ std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
     std::vector<std::uint8_t> nameArea(TableNameSizeV7, 0);
     std::memcpy(nameArea.data(), tableName.data(), tableName.size());
     append(nameArea.data(), nameArea.size());
-    for (const auto& f : spec.fields) {
+    for (const auto& f : layout.fields) {
         const std::string name = encodeName(file, enc, f.name);
         append(name.c_str(), name.size() + 1);
     }
     const std::size_t fieldNumbersPos = header::ExtendedPartEnd + var.size();
     for (std::size_t i = 0; i < n; ++i) {
         std::uint8_t num[2];
-        putLe16(num, spec.fieldNumbers.empty() ? static_cast<std::uint32_t>(i + 1) : spec.fieldNumbers[i]);
+        putLe16(num, layout.fieldNumbers.empty() ? static_cast<std::uint32_t>(i + 1) : layout.fieldNumbers[i]);
         append(num, 2);
     }
     const std::size_t sortNamePos = header::ExtendedPartEnd + var.size();
-    append(spec.sortOrderName.c_str(), spec.sortOrderName.size() + 1);
+    append(layout.sortOrderName.c_str(), layout.sortOrderName.size() + 1);
     std::size_t indexNamePos = 0;
-    if (!spec.indexName.empty()) {
+    if (!layout.indexName.empty()) {
         indexNamePos = header::ExtendedPartEnd + var.size();
-        const std::string name = encodeName(file, enc, spec.indexName);
+        const std::string name = encodeName(file, enc, layout.indexName);
         append(name.c_str(), name.size() + 1);
     }
     const std::size_t realHeaderSize = header::ExtendedPartEnd + var.size();
@@ -170,37 +170,38 @@ std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
     std::uint8_t* h = out.data();
     putLe16(h + header::RecordSize, recordSize);
     putLe16(h + header::HeaderSize, static_cast<std::uint32_t>(headerSize));
-    h[header::FileTypeByte] = static_cast<std::uint8_t>(spec.fileType);
+    h[header::FileTypeByte] = static_cast<std::uint8_t>(layout.fileType);
     h[header::MaxTableSize] = static_cast<std::uint8_t>(blockSize / 1024);
     putLe32(h + header::NumRecords, static_cast<std::uint32_t>(records.size()));
     putLe16(h + header::BlocksInUse, static_cast<std::uint32_t>(blockCount));
     putLe16(h + header::TotalBlocks, static_cast<std::uint32_t>(blockCount));
     putLe16(h + header::FirstBlock, blockCount ? 1 : 0);
     putLe16(h + header::LastBlock, static_cast<std::uint32_t>(blockCount));
-    h[header::IndexFieldNumber] = spec.indexFieldNumber;
+    h[header::IndexFieldNumber] = layout.indexFieldNumber;
     putLe16(h + header::NumFields, static_cast<std::uint32_t>(n));
-    putLe16(h + header::PrimaryKeyFields, static_cast<std::uint32_t>(spec.keyFieldCount));
+    putLe16(h + header::PrimaryKeyFields, static_cast<std::uint32_t>(layout.keyFieldCount));
     putLe32(h + header::Encryption1, EncryptionMarker);
-    h[header::SortOrder] = spec.sortOrder;
+    h[header::SortOrder] = layout.sortOrder;
     h[header::FileVersionId] = FileVersion7;
     putLe16(h + header::MaxBlocks, static_cast<std::uint32_t>(blockCount));
     h[0x3E] = 0x1F; // constant in every v7 file seen
     h[0x3F] = 0x0F;
-    putLe32(h + header::AutoInc, spec.autoIncrement);
+    putLe32(h + header::AutoInc, layout.autoIncrement);
     putLe16(h + header::RealHeaderSize, static_cast<std::uint32_t>(realHeaderSize));
-    h[header::IndexFlags] = spec.indexFlags;
+    h[header::IndexFlags] = layout.indexFlags;
     h[0x56] = 0x20; // constant in every v7 file seen
     h[0x58] = FileVersion7; // the version again, twice, as Paradox writes it
     h[0x59] = 1;
     h[0x5A] = FileVersion7;
     h[0x5B] = 1;
-    putLe32(h + header::Encryption2, spec.encryption);
-    putLe32(h + header::UpdateTime, spec.updateTime ? spec.updateTime : static_cast<std::uint32_t>(std::time(nullptr)));
+    putLe32(h + header::Encryption2, layout.encryption);
+    putLe32(h + header::UpdateTime,
+            layout.updateTime ? layout.updateTime : static_cast<std::uint32_t>(std::time(nullptr)));
     putLe16(h + header::HiFieldId, static_cast<std::uint32_t>(n + 1));
     putLe16(h + header::FieldNumbersOffset, static_cast<std::uint32_t>(fieldNumbersPos - header::FixedPartEnd));
     putLe16(h + header::IndexNameOffset,
             indexNamePos ? static_cast<std::uint32_t>(indexNamePos - header::FixedPartEnd) : 0);
-    putLe16(h + header::CodePage, spec.codePage);
+    putLe16(h + header::CodePage, layout.codePage);
     h[0x6C] = 1;
     h[0x6D] = 1;
     putLe16(h + 0x6E, static_cast<std::uint32_t>(sortNamePos - header::FixedPartEnd)); // sort-order name
@@ -208,7 +209,7 @@ std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
 
     std::vector<WrittenBlock> blocks;
     blocks.reserve(blockCount);
-    const auto key = EncryptionKey::fromChecksum(spec.encryption);
+    const auto key = EncryptionKey::fromChecksum(layout.encryption);
     for (std::size_t b = 0; b < blockCount; ++b) {
         const std::size_t first = b * perBlock;
         const std::size_t count = std::min(perBlock, records.size() - first);
@@ -220,7 +221,7 @@ std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
         for (std::size_t r = 0; r < count; ++r) {
             std::memcpy(block + DataBlockHeaderSize + r * recordSize, records[first + r].data(), recordSize);
         }
-        if (spec.encryption != 0) {
+        if (layout.encryption != 0) {
             encryptDataBlock(key, number, std::span(block, blockSize));
         }
         blocks.push_back({ static_cast<std::uint16_t>(number), first, count });
@@ -232,11 +233,11 @@ std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
 }
 
 std::vector<WrittenBlock> writeDbFile(const std::filesystem::path& file,
-                                      const DbFileSpec& spec,
+                                      const DbFileLayout& layout,
                                       std::span<const std::vector<std::uint8_t>> records)
 {
     std::vector<WrittenBlock> blocks;
-    const auto bytes = buildDbFile(file, spec, records, &blocks);
+    const auto bytes = buildDbFile(file, layout, records, &blocks);
     writeFileAtomically(file, bytes);
     return blocks;
 }

@@ -11,15 +11,15 @@
 // encrypted whole.
 //
 // Usage (an index table whose records are already in index order):
-//   DbFileSpec spec;
-//   spec.fileType = FileType::GroupIndex;
-//   spec.fields = {{"Name", FieldType::Alpha, 60}, {"ID", FieldType::Long, 4}, {"Blk Num", FieldType::Short, 2}};
-//   spec.fieldNumbers = {2, 1, 0};       // the table's field numbers of the fields (see below)
-//   spec.keyFieldCount = 3;
-//   spec.indexName = "nameorder";
-//   RecordEncoder enc(path, spec.fields, spec.codePage, nullptr);
+//   DbFileLayout layout;
+//   layout.fileType = FileType::GroupIndex;
+//   layout.fields = {{"Name", FieldType::Alpha, 60}, {"ID", FieldType::Long, 4}, {"Blk Num", FieldType::Short, 2}};
+//   layout.fieldNumbers = {2, 1, 0};       // the table's field numbers of the fields (see below)
+//   layout.keyFieldCount = 3;
+//   layout.indexName = "nameorder";
+//   RecordEncoder enc(path, layout.fields, layout.codePage, nullptr);
 //   ... records.push_back(enc.encode(values)) ...
-//   auto blocks = writeDbFile(path, spec, records);
+//   auto blocks = writeDbFile(path, layout, records);
 #pragma once
 
 #include "platform/paradox/ParadoxFormat.h"
@@ -34,7 +34,7 @@
 
 namespace qel::paradox {
 
-struct DbFileSpec
+struct DbFileLayout
 {
     FileType fileType = FileType::UnkeyedDb;
     std::string tableName; // the name stored in the header; empty: the file name
@@ -84,14 +84,14 @@ bool blockSizeHolds(std::uint32_t blockSize, std::uint32_t recordSize, std::size
 // The whole file in memory, without writing it; blocks (when given) receives the block layout.
 // file: only named in errors. Throws ParadoxError (Invalid).
 std::vector<std::uint8_t> buildDbFile(const std::filesystem::path& file,
-                                      const DbFileSpec& spec,
+                                      const DbFileLayout& layout,
                                       std::span<const std::vector<std::uint8_t>> records,
                                       std::vector<WrittenBlock>* blocks = nullptr);
 
 // Writes the file (atomically: a temporary file renamed into place) and returns its blocks in
-// chain order. records: each exactly the record size of spec.fields. Throws ParadoxError.
+// chain order. records: each exactly the record size of layout.fields. Throws ParadoxError.
 std::vector<WrittenBlock> writeDbFile(const std::filesystem::path& file,
-                                      const DbFileSpec& spec,
+                                      const DbFileLayout& layout,
                                       std::span<const std::vector<std::uint8_t>> records);
 
 } // namespace qel::paradox

@@ -1,12 +1,13 @@
 // TableWriter: encoding, key ordering, and the .DB/.MB/.PX files of one table.
 #include "platform/paradox/write/TableWriter.h"
-#include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/collate/Collation.h"
-#include "platform/paradox/index/IndexTreeWriter.h"
+
 #include "platform/paradox/write/AtomicFile.h"
 #include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/index/IndexTreeWriter.h"
 #include "platform/paradox/write/MemoWriter.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/write/RecordEncoder.h"
 
 #include <algorithm>
@@ -35,15 +36,16 @@ void removeStale(const std::filesystem::path& file)
 
 } // namespace
 
-WrittenTable
-writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std::vector<std::vector<Value>>& records)
+WrittenTable writeTable(const std::filesystem::path& dbFile,
+                        const TableLayout& layout,
+                        const std::vector<std::vector<Value>>& records)
 {
-    if (spec.keyFieldCount < 0 || static_cast<std::size_t>(spec.keyFieldCount) > spec.fields.size()) {
+    if (layout.keyFieldCount < 0 || static_cast<std::size_t>(layout.keyFieldCount) > layout.fields.size()) {
         throw ParadoxError(ReadError::Invalid, dbFile, "more key fields than fields");
     }
     bool hasMemo = false;
     std::vector<FieldDef> defs;
-    for (const auto& f : spec.fields) {
+    for (const auto& f : layout.fields) {
         FieldDef d;
         d.name = f.name;
         d.type = f.type;
@@ -72,14 +74,14 @@ writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std
         hasMemo = hasMemo || f.type == FieldType::Memo;
         defs.push_back(d);
     }
-    for (int i = 0; i < spec.keyFieldCount; ++i) {
+    for (int i = 0; i < layout.keyFieldCount; ++i) {
         if (defs[static_cast<std::size_t>(i)].type == FieldType::Memo) {
             throw ParadoxError(ReadError::Invalid, dbFile, "a memo field cannot be a key field");
         }
     }
 
     MemoWriter memo;
-    const RecordEncoder encoder(dbFile, defs, spec.codePage, hasMemo ? &memo : nullptr);
+    const RecordEncoder encoder(dbFile, defs, layout.codePage, hasMemo ? &memo : nullptr);
     std::vector<std::vector<std::uint8_t>> encoded;
     encoded.reserve(records.size());
     for (const auto& r : records) {
@@ -87,18 +89,18 @@ writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std
     }
 
     std::uint32_t keySize = 0;
-    for (int i = 0; i < spec.keyFieldCount; ++i) {
+    for (int i = 0; i < layout.keyFieldCount; ++i) {
         keySize += encoder.fields()[static_cast<std::size_t>(i)].storedSize;
     }
-    const bool keyed = spec.keyFieldCount > 0;
+    const bool keyed = layout.keyFieldCount > 0;
     if (keyed) {
         // Field encodings sort bytewise in value order, and so does text in the ascii order; in
         // a language order text keys go by the table's collation (a blank one first).
-        const bool language = isLanguageOrder(spec.sortOrder, spec.sortOrderName);
+        const bool language = isLanguageOrder(layout.sortOrder, layout.sortOrderName);
         std::vector<std::string> sortKeys(encoded.size());
         for (std::size_t r = 0; r < encoded.size(); ++r) {
             std::size_t at = 0;
-            for (int i = 0; i < spec.keyFieldCount; ++i) {
+            for (int i = 0; i < layout.keyFieldCount; ++i) {
                 const auto size = encoder.fields()[static_cast<std::size_t>(i)].storedSize;
                 const Value& v = records[r][static_cast<std::size_t>(i)];
                 if (language && defs[static_cast<std::size_t>(i)].type == FieldType::Alpha && v.isText()) {
@@ -128,16 +130,16 @@ writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std
         }
     }
 
-    const std::uint32_t checksum = spec.password.empty() ? 0 : passwordChecksum(spec.password);
-    DbFileSpec db;
+    const std::uint32_t checksum = layout.password.empty() ? 0 : passwordChecksum(layout.password);
+    DbFileLayout db;
     db.fileType = keyed ? FileType::KeyedDb : FileType::UnkeyedDb;
-    db.tableName = spec.tableName;
+    db.tableName = layout.tableName;
     db.fields = encoder.fields();
-    db.keyFieldCount = spec.keyFieldCount;
-    db.blockSize = spec.blockSize;
-    db.codePage = spec.codePage;
-    db.sortOrder = spec.sortOrder;
-    db.sortOrderName = spec.sortOrderName;
+    db.keyFieldCount = layout.keyFieldCount;
+    db.blockSize = layout.blockSize;
+    db.codePage = layout.codePage;
+    db.sortOrder = layout.sortOrder;
+    db.sortOrderName = layout.sortOrderName;
     db.encryption = checksum;
     for (std::size_t f = 0; f < defs.size(); ++f) {
         if (defs[f].type != FieldType::AutoInc) {
@@ -162,12 +164,12 @@ writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std
     const std::vector<std::uint8_t> dbBytes = buildDbFile(dbFile, db, encoded, &blocks);
     result.blockCount = blocks.size();
     std::vector<std::uint8_t> pxBytes;
-    if (keyed && spec.writePrimaryIndex) {
-        IndexTreeSpec px;
+    if (keyed && layout.writePrimaryIndex) {
+        IndexTreeLayout px;
         px.fileType = FileType::PrimaryIndex;
         px.tableName = pxFile.filename().string();
-        px.keyFields.assign(db.fields.begin(), db.fields.begin() + spec.keyFieldCount);
-        px.sortOrder = spec.sortOrder;
+        px.keyFields.assign(db.fields.begin(), db.fields.begin() + layout.keyFieldCount);
+        px.sortOrder = layout.sortOrder;
         px.encryption = checksum;
         std::vector<IndexLeaf> leaves;
         leaves.reserve(blocks.size());

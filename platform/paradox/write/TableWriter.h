@@ -7,11 +7,11 @@
 // Each file is written to a temporary file beside it and renamed into place.
 // Used for test fixtures and the sample catalogue; the program itself never writes tables.
 // Usage:
-//   TableSpec spec;
-//   spec.fields = {{"ID", FieldType::Long, 4}, {"Name", FieldType::Alpha, 60}, {"Notes", FieldType::Memo, 40}};
-//   spec.keyFieldCount = 1;
-//   spec.password = "amber5";
-//   writeTable("/data/MATERIAL.DB", spec, {{Value(FieldType::Long, std::int64_t {1}), ...}});
+//   TableLayout layout;
+//   layout.fields = {{"ID", FieldType::Long, 4}, {"Name", FieldType::Alpha, 60}, {"Notes", FieldType::Memo, 40}};
+//   layout.keyFieldCount = 1;
+//   layout.password = "amber5";
+//   writeTable("/data/MATERIAL.DB", layout, {{Value(FieldType::Long, std::int64_t {1}), ...}});
 //
 // For index tables (.Xnn/.XGn) and trees (.Ynn/.YGn) use DbFileWriter and IndexTreeWriter, with
 // RecordEncoder for the record bytes.
@@ -27,17 +27,17 @@
 
 namespace qel::paradox {
 
-struct FieldSpec
+struct FieldLayout
 {
     std::string name;
     FieldType type = FieldType::Alpha;
     std::uint8_t size = 0; // alpha/bytes: width; memo: leader + 10 (11..250); others: ignored
 };
 
-struct TableSpec
+struct TableLayout
 {
     std::string tableName; // stored in the header; empty: the file name
-    std::vector<FieldSpec> fields;
+    std::vector<FieldLayout> fields;
     int keyFieldCount = 0; // the first keyFieldCount fields are the primary key; 0: unkeyed
     std::string password; // empty: unprotected
     std::uint16_t codePage = 1252;
@@ -61,7 +61,8 @@ struct WrittenTable
 // The .MB and .PX files are named after the .DB with the extension's case following it
 // ("MATERIAL.DB" -> "MATERIAL.MB", "t.db" -> "t.mb"). A stale .MB or .PX of the same name is
 // removed when the new table needs none. Throws ParadoxError naming the file and what is wrong.
-WrittenTable
-writeTable(const std::filesystem::path& dbFile, const TableSpec& spec, const std::vector<std::vector<Value>>& records);
+WrittenTable writeTable(const std::filesystem::path& dbFile,
+                        const TableLayout& layout,
+                        const std::vector<std::vector<Value>>& records);
 
 } // namespace qel::paradox

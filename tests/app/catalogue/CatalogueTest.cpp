@@ -62,7 +62,7 @@ TEST(CatalogueSchema, TablesWrittenFromItReadBackInTheCatalogueShape)
     for (const TableShape& shape : shapes) {
         SCOPED_TRACE(shape.file);
         const fs::path file = fs::path(dir.path().toStdString()) / shape.file;
-        qel::paradox::writeTable(file, catalogueTableSpec(shape.file), {});
+        qel::paradox::writeTable(file, catalogueTableLayout(shape.file), {});
         written.push_back(shape.file);
         const auto header = ParadoxTable::readHeader(file);
         EXPECT_EQ(header.keyFieldCount, shape.keyFields);
@@ -106,7 +106,7 @@ TEST(CatalogueSchema, NamesMatchWithoutRegardToCaseAndOthersAreRefused)
 {
     auto fieldNames = [](const std::string& file) {
         std::vector<std::string> names;
-        for (const auto& f : catalogueTableSpec(file).fields) {
+        for (const auto& f : catalogueTableLayout(file).fields) {
             names.push_back(f.name);
         }
         return names;
@@ -114,10 +114,10 @@ TEST(CatalogueSchema, NamesMatchWithoutRegardToCaseAndOthersAreRefused)
     for (const auto& [given, canonical] : std::vector<std::pair<const char*, const char*>> {
              { "material.db", "MATERIAL.DB" }, { "Material.Db", "MATERIAL.DB" }, { "synon.DB", "SYNON.DB" } }) {
         EXPECT_EQ(fieldNames(given), fieldNames(canonical)) << given;
-        EXPECT_EQ(catalogueTableSpec(given).tableName, given);
+        EXPECT_EQ(catalogueTableLayout(given).tableName, given);
     }
     for (const char* name : { "OTHER.DB", "MATERIAL", "MATERIAL.DB.bak", "" }) {
-        EXPECT_THROW(catalogueTableSpec(name), std::invalid_argument) << name;
+        EXPECT_THROW(catalogueTableLayout(name), std::invalid_argument) << name;
     }
 }
 

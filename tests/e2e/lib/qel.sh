@@ -39,6 +39,26 @@ qel_make_catalogue() {
     fi
 }
 
+# qel_long_literature LINES: a literature text of LINES lines ("Review N of the house
+# archive, ..."), escaped as a sample source's cell, for a sheet of many pages.
+qel_long_literature() {
+    local i text=""
+    for i in $(seq 1 "$1"); do
+        text+="Review $i of the house archive, Paris $((1900 + i % 100)), p. $i.\\n"
+    done
+    printf '%s' "$text"
+}
+
+# qel_open_perfume_preview MAIN TIMEOUT: in the main window MAIN, Report > "Print perfume" (Alt+R,
+# then P); prints the id of the "Print Preview" window once it shows, or fails the test.
+qel_open_perfume_preview() {
+    e2e_activate "$1"
+    e2e_key alt+r
+    sleep 0.4
+    e2e_key p
+    e2e_wait_window "Print Preview" "$2"
+}
+
 # qel_write_configuration PROGRAM_DIR CATALOGUE_DIR: the configuration file beside the program.
 qel_write_configuration() {
     printf '[Database]\r\nPath=%s/\r\n' "$2" >"$1/qeldemo.INI"

@@ -13,7 +13,7 @@ e2e_start_x
 prog="$E2E_OUT/prog"
 probe="$E2E_OUT/probe.log"
 qel_make_program_dir "$prog"
-qel_make_catalogue "$prog/cat" --perfumes 10000 --no-indexes
+qel_make_catalogue "$prog/cat" --perfumes 150000 --no-indexes
 qel_write_configuration "$prog" "$prog/cat"
 qel_start "$prog" QEL_TEST_PROBE="$probe"
 

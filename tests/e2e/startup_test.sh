@@ -10,7 +10,7 @@ prog="$E2E_OUT/prog"
 qel_make_program_dir "$prog"
 # Enough perfumes for start-up to take a while after the splash shows. The program builds the
 # indexes itself on a first run, which is not the one under test.
-qel_make_catalogue "$prog/cat" --perfumes 10000 --no-indexes
+qel_make_catalogue "$prog/cat" --perfumes 50000 --no-indexes
 qel_write_configuration "$prog" "$prog/cat"
 qel_start "$prog"
 first=$(qel_main_window "$(qel_timeout 240)") || e2e_abort "the first run (with the index rebuild) did not start"

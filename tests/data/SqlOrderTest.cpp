@@ -69,7 +69,7 @@ std::vector<Word> makeWords(std::uint32_t seed, int count)
 
 void writeWords(const std::filesystem::path& file, const std::vector<Word>& words, bool languageOrder)
 {
-    qel::paradox::TableSpec layout;
+    qel::paradox::TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 },
                       { "Name", FieldType::Alpha, 60 },
                       { "Kind", FieldType::Alpha, 4 },

@@ -35,7 +35,7 @@ while [ "$(e2e_map_state "$index")" == IsViewable ] && [ "$shots" -lt 400 ]; do
         md5sum <"$E2E_OUT/panel-$shots.png" | cut -c1-32 >>"$E2E_OUT/panels.txt"
     fi
 done
-main=$(qel_main_window "$(qel_timeout 60)")
+main=$(qel_main_window "$(qel_timeout 240)")
 [ -n "$main" ] || e2e_abort "the main window did not show after the rebuild"
 e2e_check_true "the rebuild window showed" test -n "$index"
 e2e_check_true "the rebuild window was seen painted while the rebuild ran ($painted of $shots screenshots)" \

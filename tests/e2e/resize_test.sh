@@ -87,7 +87,7 @@ e2e_check "the new outer width" 1180 "${LAST_SIZE% *}"
 # Maximised by a double click on the title bar, the window manager's own gesture.
 read -r x y _ _ <<<"$(e2e_geometry "$main")"
 before=$(size_lines)
-xdotool mousemove --sync $((x + 300)) $((y - 8)) click --repeat 2 --delay 100 1
+xdotool mousemove $((x + 300)) $((y - 8)) click --repeat 2 --delay 100 1
 wait_new_size "$before"
 expect_layout "maximised"
 read -r mw mh <<<"$LAST_SIZE"
@@ -103,7 +103,7 @@ e2e_key alt+p
 # Restored by the same gesture, then dragged back to the designed size.
 read -r x y _ _ <<<"$(e2e_geometry "$main")"
 before=$(size_lines)
-xdotool mousemove --sync $((x + 300)) $((y - 8)) click --repeat 2 --delay 100 1
+xdotool mousemove $((x + 300)) $((y - 8)) click --repeat 2 --delay 100 1
 wait_new_size "$before"
 xdotool windowsize "$main" 582 $((405 + menu))
 wait_size 590 451

@@ -8,9 +8,16 @@ source "$(dirname "$0")/lib/qel.sh"
 e2e_start_x
 prog="$E2E_OUT/prog"
 qel_make_program_dir "$prog"
-# Enough perfumes for start-up to take a while after the splash shows.
-qel_make_catalogue "$prog/cat" --perfumes 50000
+# Enough perfumes for start-up to take a while after the splash shows. The program builds the
+# indexes itself on a first run, which is not the one under test.
+qel_make_catalogue "$prog/cat" --perfumes 50000 --no-indexes
 qel_write_configuration "$prog" "$prog/cat"
+qel_start "$prog"
+first=$(qel_main_window "$(qel_timeout 240)") || e2e_abort "the first run (with the index rebuild) did not start"
+e2e_activate "$first"
+e2e_key alt+f x
+e2e_wait_exit "$(qel_timeout 30)" || e2e_abort "the first run did not end"
+[ -n "$(find "$prog/cat" -maxdepth 1 -iname material.xg1)" ] || e2e_abort "the first run left no material.xg1"
 qel_start "$prog"
 
 # Watch the screen until the main window shows.

@@ -191,14 +191,11 @@ EOF
     done
     lpadmin -d "$cups_session_default" >>"$dir/log/lpadmin.out" 2>&1
 
-    # Watchdog: a session whose caller never stopped it ends after its lifetime.
-    (
-        trap 'exit 0' TERM
-        sleep "${CUPS_SESSION_LIFETIME:-1800}" &
-        echo $! >"$dir/watchdog-sleep.pid"
-        wait $!
-        _cups_session_stop_dir "$dir"
-    ) </dev/null >/dev/null 2>&1 &
+    # Watchdog: a session whose caller never stopped it ends after its lifetime. It runs in a
+    # session of its own, like the scheduler, so that ending the caller's process group does
+    # not leave the scheduler without it.
+    setsid bash -c 'sleep "$3" & echo $! >"$2/watchdog-sleep.pid"; wait $! && exec bash "$1" expire "$2"' \
+        watchdog "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")" "$dir" "${CUPS_SESSION_LIFETIME:-1800}" </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/watchdog.pid"
 
     _cups_session_write "$env_file" "CUPS_SESSION_DIR=$dir" "CUPS_SERVER=$dir/cups.sock" \
@@ -271,6 +268,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     case "${1:-}" in
     start) cups_session_start "${2:?ENV_FILE}" ;;
     stop) cups_session_stop "${2:?ENV_FILE}" ;;
+    expire) # the watchdog's own command: DIR must be a session folder
+        if [ -f "${2:?DIR}/cupsd.conf" ] && [ -f "$2/cupsd.pid" ]; then _cups_session_stop_dir "$2"; fi ;;
     *)
         echo "usage: $0 start|stop ENV_FILE" >&2
         exit 2

@@ -41,7 +41,8 @@ preview=$(qel_open_perfume_preview "$main" "$(qel_timeout 60)") || e2e_abort "no
 # print_once CANCEL: Ctrl+P in the preview; waits for the job's progress window and, when
 # CANCEL is 1, clicks its Cancel button; then waits for the window to go.
 print_once() {
-    e2e_activate "$preview"
+    # A busy machine may take a while to hand the focus over; a key sent before it is lost.
+    e2e_wait_for "$(qel_timeout 60)" e2e_activate "$preview" || e2e_abort "the preview does not take the focus"
     e2e_key ctrl+p
     local progress
     progress=$(e2e_wait_window "Printing progress" "$(qel_timeout 60)") || e2e_abort "no progress window"

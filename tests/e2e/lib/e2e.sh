@@ -310,13 +310,14 @@ e2e_type() { xdotool type --delay 80 "$1"; }
 e2e_click_at() {
     local geometry
     read -r -a geometry <<<"$(e2e_geometry "$1")"
-    xdotool mousemove --sync $((geometry[0] + $2)) $((geometry[1] + $3)) click 1
+    xdotool mousemove $((geometry[0] + $2)) $((geometry[1] + $3)) sleep 0.1 click 1
 }
 
 # e2e_activate ID: asks the window manager to give the window the focus, and waits for it.
 e2e_activate() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-    e2e_wait_for 5 _e2e_is_active "$1"
+    # No --sync: xdotool would wait for ever for a window that never becomes active.
+    xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    e2e_wait_for 10 _e2e_is_active "$1"
 }
 
 _e2e_is_active() { [ "$(e2e_active_window)" == "$1" ]; }

@@ -3,8 +3,8 @@
 //        pxdump --header FILE   one "name: value" line per header fact
 // Text escapes \t, \n and \\; nulls print as nothing. The password comes from the table
 // password setting. On any error: the message on stderr and exit status 1.
-#include "platform/paradox/read/HeaderParser.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/read/HeaderParser.h"
 #include "platform/paradox/read/ParadoxTable.h"
 #include "platform/settings/TablePassword.h"
 

@@ -3,8 +3,8 @@
 // error naming the index file.
 #include "platform/paradox/index/IndexCatalog.h"
 
-#include "platform/paradox/index/IndexWriter.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/index/IndexWriter.h"
 #include "platform/paradox/read/ParadoxTable.h"
 #include "platform/paradox/write/TableWriter.h"
 

@@ -45,10 +45,10 @@ std::shared_ptr<const ParadoxTable> writeSample(const TempDir& dir,
 {
     TableLayout layout;
     layout.fields = { { "ID", FieldType::Long, 4 },
-                    { "Name", FieldType::Alpha, 20 },
-                    { "Size", FieldType::Short, 2 },
-                    { "Price", FieldType::Money, 8 },
-                    { "Flag", FieldType::Logical, 1 } };
+                      { "Name", FieldType::Alpha, 20 },
+                      { "Size", FieldType::Short, 2 },
+                      { "Price", FieldType::Money, 8 },
+                      { "Flag", FieldType::Logical, 1 } };
     layout.keyFieldCount = 1;
     layout.sortOrder = sortOrder;
     layout.sortOrderName = sortOrderName;

@@ -5,11 +5,11 @@
 // no file behind.
 #include "platform/paradox/index/IndexWriter.h"
 
-#include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/index/IndexCatalog.h"
-#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/write/DbFileWriter.h"
 #include "platform/paradox/write/RecordEncoder.h"
 #include "platform/paradox/write/TableWriter.h"
 

@@ -4,8 +4,8 @@
 // Usage: auto db = fixture::buildTable({{FieldType::Long, 4, "Id"}}, {fixture::longField(7)}, {});
 #pragma once
 
-#include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/ParadoxFormat.h"
+#include "platform/paradox/cipher/Encryption.h"
 
 #include <algorithm>
 #include <bit>

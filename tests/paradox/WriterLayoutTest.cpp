@@ -3,9 +3,9 @@
 // index tree, and headers that outgrow 2048 bytes.
 #include "platform/paradox/write/TableWriter.h"
 
-#include "platform/paradox/write/DbFileWriter.h"
 #include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/write/DbFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "platform/paradox/index/IndexBlockChain.h"
 
 #include "platform/paradox/ByteOrder.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/read/FileBytes.h"
-#include "platform/paradox/ParadoxError.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,13 +2,13 @@
 #include "platform/paradox/index/IndexCatalog.h"
 
 #include "platform/paradox/AsciiCase.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/collate/Collation.h"
-#include "platform/paradox/read/FileBytes.h"
-#include "platform/paradox/read/CodePageDecoder.h"
-#include "platform/paradox/read/HeaderParser.h"
 #include "platform/paradox/index/IndexBlockChain.h"
 #include "platform/paradox/index/IndexFileNames.h"
-#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/read/CodePageDecoder.h"
+#include "platform/paradox/read/FileBytes.h"
+#include "platform/paradox/read/HeaderParser.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,18 +2,18 @@
 #include "platform/paradox/index/IndexWriter.h"
 
 #include "platform/paradox/AsciiCase.h"
+#include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParadoxFormat.h"
 #include "platform/paradox/collate/Collation.h"
-#include "platform/paradox/write/DbFileWriter.h"
-#include "platform/paradox/write/FieldEncoder.h"
-#include "platform/paradox/read/FileBytes.h"
-#include "platform/paradox/read/HeaderParser.h"
 #include "platform/paradox/index/IndexBlockChain.h"
 #include "platform/paradox/index/IndexFileNames.h"
 #include "platform/paradox/index/IndexOrder.h"
 #include "platform/paradox/index/IndexTreeWriter.h"
-#include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParadoxFormat.h"
+#include "platform/paradox/read/FileBytes.h"
+#include "platform/paradox/read/HeaderParser.h"
 #include "platform/paradox/read/ParadoxTable.h"
+#include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/write/FieldEncoder.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,9 +2,9 @@
 #include "platform/paradox/read/HeaderParser.h"
 
 #include "platform/paradox/ByteOrder.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/read/CodePageDecoder.h"
 #include "platform/paradox/read/FieldCodec.h"
-#include "platform/paradox/ParadoxError.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 #include "platform/paradox/write/MemoWriter.h"
 
 #include "platform/paradox/ByteOrder.h"
-#include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/ParadoxFormat.h"
+#include "platform/paradox/cipher/Encryption.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,10 +2,10 @@
 #include "platform/paradox/write/RecordEncoder.h"
 
 #include "platform/paradox/ByteOrder.h"
-#include "platform/paradox/write/FieldEncoder.h"
-#include "platform/paradox/write/MemoWriter.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/ParadoxFormat.h"
+#include "platform/paradox/write/FieldEncoder.h"
+#include "platform/paradox/write/MemoWriter.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,9 +9,9 @@
 //   std::vector<std::uint8_t> bytes = enc.encode(values);
 #pragma once
 
-#include "platform/paradox/write/CodePageEncoder.h"
 #include "platform/paradox/read/TableHeader.h"
 #include "platform/paradox/read/Value.h"
+#include "platform/paradox/write/CodePageEncoder.h"
 
 #include <cstdint>
 #include <filesystem>

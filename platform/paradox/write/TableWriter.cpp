@@ -2,12 +2,12 @@
 #include "platform/paradox/write/TableWriter.h"
 #include "platform/paradox/collate/Collation.h"
 
-#include "platform/paradox/write/AtomicFile.h"
-#include "platform/paradox/write/DbFileWriter.h"
+#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/index/IndexTreeWriter.h"
+#include "platform/paradox/write/AtomicFile.h"
+#include "platform/paradox/write/DbFileWriter.h"
 #include "platform/paradox/write/MemoWriter.h"
-#include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/write/RecordEncoder.h"
 
 #include <algorithm>

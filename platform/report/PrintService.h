@@ -3,18 +3,7 @@
 // Usage: bool sent = runReportJob(-1, "Perfume", layout, pages, [&](QPainter& p, int i) { ... });
 #pragma once
 
-#if __has_include("platform/report/print/PrintJob.h")
 #include "platform/report/print/PrintJob.h"
-#define QEL_REPORT_HAS_PRINT_SERVICE 1
-#else
-#include <stdexcept>
-namespace qel::report {
-class PrintServiceError : public std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-} // namespace qel::report
-#endif
 
 #include <QPageLayout>
 #include <QString>

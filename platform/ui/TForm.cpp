@@ -478,8 +478,6 @@ void TForm::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         m_paintCount = 0;
         static_cast<ClientArea*>(m_client)->paints = 0;
-    }
-    if (!event->spontaneous()) {
         TApplication::guard(OnShow, this);
     }
 }

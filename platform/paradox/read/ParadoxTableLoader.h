@@ -11,12 +11,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace qel::paradox {
+
+class ReadOnlyFile;
 
 class ParadoxTableLoader
 {
@@ -29,11 +33,30 @@ public:
         bool onDisk = false; // read from path on first use
     };
 
+    // From the whole .DB in memory.
     static std::shared_ptr<const ParadoxTable>
     load(const std::filesystem::path& dbPath, ByteBuffer db, MemoSource memo, std::string_view password);
+    // From the open .DB file, whose first bytes (at least its header, when the file holds it)
+    // were read into start; the blocks are read on several threads.
+    static std::shared_ptr<const ParadoxTable>
+    load(const ReadOnlyFile& db, std::span<const std::uint8_t> start, MemoSource memo, std::string_view password);
 
     // True when the table has a field whose data lives in the .MB.
     static bool hasBlobFields(const TableHeader& header);
+
+private:
+    // Reads count bytes at offset into `into`, returns how many there were; on failure sets
+    // *error to an errno value. Called from several threads at once.
+    using ReadFn = std::function<std::size_t(std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error)>;
+    struct FileShrank
+    {
+    };
+    static std::shared_ptr<const ParadoxTable> load(const std::filesystem::path& dbPath,
+                                                    std::span<const std::uint8_t> start,
+                                                    std::uint64_t fileSize,
+                                                    const ReadFn& read,
+                                                    MemoSource memo,
+                                                    std::string_view password);
 };
 
 } // namespace qel::paradox

@@ -7,11 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace qel::paradox {
+
+ReadAt readFromMemory(std::span<const std::uint8_t> bytes)
+{
+    return [bytes](std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error) noexcept {
+        const std::size_t n = offset < bytes.size() ? std::min<std::size_t>(count, bytes.size() - offset) : 0;
+        std::memcpy(into, bytes.data() + offset, n);
+        *error = 0;
+        return n;
+    };
+}
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& file)
     : m_path(file)

@@ -6,9 +6,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <vector>
 
 namespace qel::paradox {
+
+// Reads up to count bytes at offset into `into`; returns how many there were (fewer only where
+// the source ends) and sets *error to an errno value (0 when all went well). May be called from
+// several threads at once; never throws.
+using ReadAt = std::function<std::size_t(std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error)>;
+
+// ReadAt over bytes in memory, which must outlive it.
+ReadAt readFromMemory(std::span<const std::uint8_t> bytes);
 
 // A regular file open for reading at any offset (pread), from any number of threads at once.
 // Opening throws ParadoxError(MissingFile) when it does not exist, (Io) when it cannot be

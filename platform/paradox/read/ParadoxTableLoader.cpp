@@ -38,18 +38,7 @@ std::size_t blocksPerWorker(std::uint32_t blockSize)
 std::shared_ptr<const ParadoxTable>
 ParadoxTableLoader::load(const std::filesystem::path& dbPath, ByteBuffer db, MemoSource memo, std::string_view password)
 {
-    const std::span<const std::uint8_t> all(db);
-    return load(
-        dbPath,
-        all,
-        db.size(),
-        [all](std::uint64_t offset, std::uint8_t* into, std::size_t count, int*) noexcept {
-            const std::size_t n = offset < all.size() ? std::min<std::size_t>(count, all.size() - offset) : 0;
-            std::memcpy(into, all.data() + offset, n);
-            return n;
-        },
-        std::move(memo),
-        password);
+    return load(dbPath, db, db.size(), readFromMemory(db), std::move(memo), password);
 }
 
 std::shared_ptr<const ParadoxTable> ParadoxTableLoader::load(const ReadOnlyFile& db,
@@ -76,7 +65,7 @@ std::shared_ptr<const ParadoxTable> ParadoxTableLoader::load(const ReadOnlyFile&
 std::shared_ptr<const ParadoxTable> ParadoxTableLoader::load(const std::filesystem::path& dbPath,
                                                              std::span<const std::uint8_t> start,
                                                              std::uint64_t fileSize,
-                                                             const ReadFn& read,
+                                                             const ReadAt& read,
                                                              MemoSource memo,
                                                              std::string_view password)
 {

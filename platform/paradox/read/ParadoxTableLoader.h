@@ -7,11 +7,11 @@
 // Usage: auto t = ParadoxTableLoader::load(dbPath, std::move(db), std::move(mb), mbPath, pw);
 #pragma once
 
+#include "platform/paradox/read/FileBytes.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace qel::paradox {
-
-class ReadOnlyFile;
 
 class ParadoxTableLoader
 {
@@ -45,16 +43,13 @@ public:
     static bool hasBlobFields(const TableHeader& header);
 
 private:
-    // Reads count bytes at offset into `into`, returns how many there were; on failure sets
-    // *error to an errno value. Called from several threads at once.
-    using ReadFn = std::function<std::size_t(std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error)>;
     struct FileShrank
     {
     };
     static std::shared_ptr<const ParadoxTable> load(const std::filesystem::path& dbPath,
                                                     std::span<const std::uint8_t> start,
                                                     std::uint64_t fileSize,
-                                                    const ReadFn& read,
+                                                    const ReadAt& read,
                                                     MemoSource memo,
                                                     std::string_view password);
 };

@@ -248,7 +248,8 @@ std::size_t selectStarAt(const std::string& s)
         return std::string::npos;
     }
     const std::size_t star = i++;
-    if (!blanks() || !word("from") || !blanks()) {
+    // A sub-query in FROM has no row numbers of a table.
+    if (!blanks() || !word("from") || !blanks() || i >= s.size() || s[i] == '(') {
         return std::string::npos;
     }
     return star;
@@ -265,10 +266,11 @@ bool isRowidName(const char* name)
 
 bool LocalSql::readsOneScan(const std::string& statement)
 {
-    // What would open a second cursor, keep rows aside, sort, group or number them.
-    static const char* const other[]
-        = { "OpenRead", "OpenWrite", "OpenEphemeral", "OpenAutoindex", "OpenDup",    "OpenPseudo",   "SorterOpen",
-            "AggStep",  "AggStep1",  "AggFinal",      "AggValue",      "AggInverse", "InitCoroutine" };
+    // What would open a second cursor, keep rows aside, sort them, or group them (a grouping
+    // compares each row with the one before and hands rows out through a subroutine).
+    static const char* const other[] = { "OpenRead",   "OpenWrite",  "OpenEphemeral", "OpenAutoindex", "OpenDup",
+                                         "OpenPseudo", "SorterOpen", "AggStep",       "AggStep1",      "AggFinal",
+                                         "AggValue",   "AggInverse", "InitCoroutine", "Gosub",         "Compare" };
     Statement explain(prepareUserStatement("EXPLAIN " + statement, nullptr));
     if (m_prepareStatus != SQLITE_OK || !explain) {
         return false;

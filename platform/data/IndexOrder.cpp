@@ -148,22 +148,27 @@ void IndexOrder::buildKeys(std::size_t n)
             }
         }
     });
-    std::size_t total = 0;
-    for (const Piece& piece : parts) {
-        if (piece.error) {
-            std::rethrow_exception(piece.error);
+    std::vector<std::size_t> start(pieces + 1, 0); // of each piece in m_keyBytes
+    for (std::size_t p = 0; p < pieces; ++p) {
+        if (parts[p].error) {
+            std::rethrow_exception(parts[p].error);
         }
-        total += piece.bytes.size();
+        start[p + 1] = start[p] + parts[p].bytes.size();
     }
-    m_keyBytes.reserve(total);
-    m_offsets.reserve(n + 1);
-    for (const Piece& piece : parts) {
-        for (const std::size_t offset : piece.offsets) {
-            m_offsets.push_back(m_keyBytes.size() + offset);
+    m_keyBytes.resize(start[pieces]);
+    m_offsets.resize(n + 1);
+    m_offsets[n] = start[pieces];
+    paradox::parallelFor(pieces, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p) {
+            Piece& piece = parts[p];
+            std::memcpy(m_keyBytes.data() + start[p], piece.bytes.data(), piece.bytes.size());
+            const std::size_t from = n * p / pieces;
+            for (std::size_t i = 0; i < piece.offsets.size(); ++i) {
+                m_offsets[from + i] = start[p] + piece.offsets[i];
+            }
+            piece = Piece {};
         }
-        m_keyBytes += piece.bytes;
-    }
-    m_offsets.push_back(m_keyBytes.size());
+    });
 }
 
 void IndexOrder::sortRows()
@@ -185,10 +190,12 @@ void IndexOrder::sortRows()
         return w;
     };
     std::vector<Item> items(m_rows.size());
-    for (std::size_t r = 0; r < items.size(); ++r) {
-        const std::string_view key = keyOf(static_cast<int>(r));
-        items[r] = Item { word(key, 0), word(key, 8), static_cast<int>(r) };
-    }
+    paradox::parallelFor(items.size(), RowsPerPiece, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            const std::string_view key = keyOf(static_cast<int>(r));
+            items[r] = Item { word(key, 0), word(key, 8), static_cast<int>(r) };
+        }
+    });
     const bool descending = m_def.descending;
     const auto less = [this, descending](const Item& a, const Item& b) {
         int c = 0;

@@ -3,12 +3,13 @@
 
 #include "platform/paradox/ByteOrder.h"
 #include "platform/paradox/ParadoxError.h"
-#include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/read/BlockReader.h"
 #include "platform/paradox/read/FileBytes.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace qel::paradox {
@@ -23,24 +24,30 @@ IndexBlockChain IndexBlockChain::read(const std::filesystem::path& file, const T
     if (h.recordSize == 0 || h.blockSize <= DataBlockHeaderSize || h.blockSize % EncryptionChunk != 0) {
         throw ParadoxError(ReadError::Corrupt, file, "record or block size does not allow any record");
     }
-    ByteBuffer& bytes = chain.m_bytes;
-    bytes = readFileBuffer(file);
-    if (bytes.size() <= h.headerSize) {
+    const ReadOnlyFile in(file);
+    if (in.size() <= h.headerSize) {
         throw ParadoxError(ReadError::Truncated, file, "the file ends before its first data block");
     }
-    const std::size_t blocksInFile = (bytes.size() - h.headerSize + h.blockSize - 1) / h.blockSize;
+    const std::size_t blocksInFile
+        = static_cast<std::size_t>((in.size() - h.headerSize + h.blockSize - 1) / h.blockSize);
     const std::uint32_t perBlock = (h.blockSize - DataBlockHeaderSize) / h.recordSize;
-    // The last block may be cut short in the file: the rest reads as zeros (before decryption).
-    bytes.resize(h.headerSize + blocksInFile * h.blockSize, 0);
-    if (h.isEncrypted()) {
-        // Every block of the file at once, on several threads; the chain is walked over plain bytes.
-        const TableCipher cipher(EncryptionKey::fromChecksum(h.encryption));
-        std::uint8_t* data = bytes.data() + h.headerSize;
-        parallelFor(blocksInFile, 64, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                cipher.decryptDataBlock(static_cast<std::uint32_t>(i + 1), { data + i * h.blockSize, h.blockSize });
-            }
-        });
+    // Every block of the file at once, on several threads, then the chain over plain bytes. The
+    // last block may be cut short in the file: the rest reads as zeros (before decryption).
+    ByteBuffer& bytes = chain.m_bytes;
+    bytes.resize(h.headerSize + blocksInFile * h.blockSize);
+    std::memset(bytes.data(), 0, h.headerSize); // not needed here
+    const std::optional<TableCipher> cipher
+        = h.isEncrypted() ? std::optional<TableCipher>(EncryptionKey::fromChecksum(h.encryption)) : std::nullopt;
+    const BlocksRead got = readBlocks(in.reader(),
+                                      { in.size(), h.headerSize, h.blockSize, blocksInFile },
+                                      cipher ? &*cipher : nullptr,
+                                      false,
+                                      bytes.data());
+    if (got.error != 0) {
+        in.throwReadError(got.error);
+    }
+    if (got.shrank) {
+        throw ParadoxError(ReadError::Io, file, "the file became shorter while it was read");
     }
 
     std::vector<bool> seen(blocksInFile + 1, false);

@@ -86,6 +86,13 @@ std::size_t ReadOnlyFile::readAt(std::uint64_t offset, std::uint8_t* into, std::
     return done;
 }
 
+ReadAt ReadOnlyFile::reader() const
+{
+    return [this](std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error) {
+        return readAt(offset, into, count, error);
+    };
+}
+
 void ReadOnlyFile::throwReadError(int error) const
 {
     throw ParadoxError(ReadError::Io, m_path, std::string("cannot read the file: ") + std::strerror(error));

@@ -40,6 +40,8 @@ public:
     std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const;
     std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error) const noexcept;
     [[noreturn]] void throwReadError(int error) const;
+    // The second form as a ReadAt; this file must outlive it.
+    ReadAt reader() const;
 
 private:
     std::filesystem::path m_path;

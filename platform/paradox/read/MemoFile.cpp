@@ -52,9 +52,7 @@ void MemoFile::open() const
         } else {
             m_file = std::make_unique<ReadOnlyFile>(m_path);
             m_size = static_cast<std::size_t>(m_file->size());
-            m_read = [file = m_file.get()](std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error) {
-                return file->readAt(offset, into, count, error);
-            };
+            m_read = m_file->reader();
         }
         m_units = (m_size + Unit - 1) / Unit;
         auto bytes = std::make_shared<ByteBuffer>();

@@ -4,15 +4,14 @@
 #include "platform/paradox/ByteOrder.h"
 #include "platform/paradox/ParadoxError.h"
 #include "platform/paradox/ParadoxFormat.h"
-#include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/cipher/Encryption.h"
+#include "platform/paradox/read/BlockReader.h"
 #include "platform/paradox/read/CodePageDecoder.h"
 #include "platform/paradox/read/FileBytes.h"
 #include "platform/paradox/read/HeaderParser.h"
 #include "platform/paradox/read/MemoFile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -23,17 +22,6 @@ bool ParadoxTableLoader::hasBlobFields(const TableHeader& header)
     return std::any_of(
         header.fields.begin(), header.fields.end(), [](const FieldDef& f) { return isBlobType(f.type); });
 }
-
-namespace {
-
-// Blocks per worker of the read-and-decrypt pass: about 256 KB each, so that small tables
-// stay on the calling thread.
-std::size_t blocksPerWorker(std::uint32_t blockSize)
-{
-    return std::max<std::size_t>(1, (std::size_t { 256 } << 10) / blockSize);
-}
-
-} // namespace
 
 std::shared_ptr<const ParadoxTable>
 ParadoxTableLoader::load(const std::filesystem::path& dbPath, ByteBuffer db, MemoSource memo, std::string_view password)
@@ -47,15 +35,7 @@ std::shared_ptr<const ParadoxTable> ParadoxTableLoader::load(const ReadOnlyFile&
                                                              std::string_view password)
 {
     try {
-        return load(
-            db.path(),
-            start,
-            db.size(),
-            [&db](std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error) noexcept {
-                return db.readAt(offset, into, count, error);
-            },
-            memo,
-            password);
+        return load(db.path(), start, db.size(), db.reader(), memo, password);
     } catch (const FileShrank&) {
         // The file changed size while it was read: read what it holds now, as one piece.
         return load(db.path(), readFileBuffer(db.path()), std::move(memo), password);
@@ -94,43 +74,17 @@ std::shared_ptr<const ParadoxTable> ParadoxTableLoader::load(const std::filesyst
     bytes.resize(static_cast<std::size_t>(h.headerSize + blocksInFile * h.blockSize)); // filled below
     std::memcpy(bytes.data(), start.data(), h.headerSize);
 
-    // One pass over the blocks, spread over threads: each worker reads its own blocks straight
-    // into place and decrypts them there, so that the copy, the first touch of the fresh
-    // pages and the decryption all run in parallel.
+    // Missing bytes of a cut-short last block read as zero, also after decryption.
     const std::optional<TableCipher> cipher = key ? std::optional<TableCipher>(*key) : std::nullopt;
-    std::atomic<int> readError { 0 };
-    std::atomic<bool> shrank { false };
-    std::uint8_t* data = bytes.data() + h.headerSize;
-    parallelFor(
-        static_cast<std::size_t>(blocksInFile), blocksPerWorker(h.blockSize), [&](std::size_t begin, std::size_t end) {
-            const std::uint64_t from = h.headerSize + std::uint64_t { begin } * h.blockSize;
-            const std::size_t want = static_cast<std::size_t>(
-                std::min<std::uint64_t>(fileSize, h.headerSize + std::uint64_t { end } * h.blockSize) - from);
-            int error = 0;
-            const std::size_t got = read(from, data + begin * h.blockSize, want, &error);
-            if (error != 0) {
-                readError = error;
-                return;
-            }
-            if (got < want) {
-                shrank = true;
-                return;
-            }
-            // Missing bytes of a cut-short last block read as zero, also after decryption.
-            const std::size_t cutShort = (end - begin) * h.blockSize - want;
-            std::memset(data + begin * h.blockSize + want, 0, cutShort);
-            if (cipher) {
-                for (std::size_t i = begin; i < end; ++i) {
-                    cipher->decryptDataBlock(static_cast<std::uint32_t>(i + 1),
-                                             { data + i * h.blockSize, h.blockSize });
-                }
-                std::memset(data + begin * h.blockSize + want, 0, cutShort);
-            }
-        });
-    if (readError != 0) {
-        throw ParadoxError(ReadError::Io, dbPath, std::string("cannot read the file: ") + std::strerror(readError));
+    const BlocksRead got = readBlocks(read,
+                                      { fileSize, h.headerSize, h.blockSize, static_cast<std::size_t>(blocksInFile) },
+                                      cipher ? &*cipher : nullptr,
+                                      true,
+                                      bytes.data());
+    if (got.error != 0) {
+        throw ParadoxError(ReadError::Io, dbPath, std::string("cannot read the file: ") + std::strerror(got.error));
     }
-    if (shrank) {
+    if (got.shrank) {
         throw FileShrank {};
     }
 

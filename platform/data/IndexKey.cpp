@@ -14,14 +14,15 @@ void Key::encode(const KeyPart& part, std::string& out)
         out.push_back('\x00');
         return;
     case KeyPart::Kind::Number: {
-        out.push_back('\x01');
         // Order-preserving image of the double: flip the sign bit of positives, every bit of
         // negatives; -0 and +0 meet as one value.
         std::uint64_t bits = std::bit_cast<std::uint64_t>(part.number + 0.0);
         bits = (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            out.push_back(static_cast<char>((bits >> shift) & 0xFF));
+        char code[9] = { '\x01' };
+        for (int i = 0; i < 8; ++i) {
+            code[1 + i] = static_cast<char>((bits >> (56 - 8 * i)) & 0xFF);
         }
+        out.append(code, sizeof code);
         return;
     }
     case KeyPart::Kind::Text: {

@@ -155,33 +155,39 @@ TEST(Encryption, BlocksAndMemosMatchTheTransformAsDefined)
     }
     for (const char* password : { "a", "123", "amber5", "paradox" }) {
         const auto key = EncryptionKey::fromChecksum(passwordChecksum(password));
-        const TableCipher cipher(key);
-        for (std::uint32_t blockNumber : { 1u, 2u, 200u, 255u, 256u, 4000u }) {
+        for (const auto path : { TableCipher::Path::Fastest, TableCipher::Path::Portable }) {
+            const TableCipher cipher(key, path);
+            SCOPED_TRACE(cipher.usesVectorPath() ? "vector path" : "portable path");
+            if (path == TableCipher::Path::Portable) {
+                EXPECT_FALSE(cipher.usesVectorPath());
+            }
+            for (std::uint32_t blockNumber : { 1u, 2u, 200u, 255u, 256u, 4000u }) {
+                auto expected = plain;
+                for (std::size_t k = 0; k < expected.size() / 256; ++k) {
+                    reference.chunk(true, key.a, key.b, k & 0xFF, blockNumber & 0xFF, expected.data() + k * 256);
+                }
+                auto bytes = plain;
+                cipher.decryptDataBlock(blockNumber, bytes);
+                EXPECT_EQ(bytes, expected) << password << " block " << blockNumber;
+                decryptDataBlock(key, blockNumber, bytes = plain);
+                EXPECT_EQ(bytes, expected) << password << " block " << blockNumber;
+
+                for (std::size_t k = 0; k < expected.size() / 256; ++k) {
+                    reference.chunk(false, key.a, key.b, k & 0xFF, blockNumber & 0xFF, expected.data() + k * 256);
+                }
+                cipher.encryptDataBlock(blockNumber, bytes);
+                EXPECT_EQ(bytes, expected) << password << " block " << blockNumber;
+                EXPECT_EQ(bytes, plain) << password << " block " << blockNumber;
+            }
             auto expected = plain;
             for (std::size_t k = 0; k < expected.size() / 256; ++k) {
-                reference.chunk(true, key.a, key.b, k & 0xFF, blockNumber & 0xFF, expected.data() + k * 256);
+                reference.chunk(true, key.a, key.b, (key.a + 1) & 0xFF, (key.b + 1) & 0xFF, expected.data() + k * 256);
             }
-            auto bytes = plain;
-            cipher.decryptDataBlock(blockNumber, bytes);
-            EXPECT_EQ(bytes, expected) << password << " block " << blockNumber;
-            decryptDataBlock(key, blockNumber, bytes = plain);
-            EXPECT_EQ(bytes, expected) << password << " block " << blockNumber;
-
-            for (std::size_t k = 0; k < expected.size() / 256; ++k) {
-                reference.chunk(false, key.a, key.b, k & 0xFF, blockNumber & 0xFF, expected.data() + k * 256);
-            }
-            cipher.encryptDataBlock(blockNumber, bytes);
-            EXPECT_EQ(bytes, expected) << password << " block " << blockNumber;
-            EXPECT_EQ(bytes, plain) << password << " block " << blockNumber;
+            auto memo = plain;
+            cipher.decryptMemo(memo);
+            EXPECT_EQ(memo, expected) << password;
+            cipher.encryptMemo(memo);
+            EXPECT_EQ(memo, plain) << password;
         }
-        auto expected = plain;
-        for (std::size_t k = 0; k < expected.size() / 256; ++k) {
-            reference.chunk(true, key.a, key.b, (key.a + 1) & 0xFF, (key.b + 1) & 0xFF, expected.data() + k * 256);
-        }
-        auto memo = plain;
-        cipher.decryptMemo(memo);
-        EXPECT_EQ(memo, expected) << password;
-        cipher.encryptMemo(memo);
-        EXPECT_EQ(memo, plain) << password;
     }
 }

@@ -1,6 +1,10 @@
 // Encryption: the chunk transform, its block and memo uses, and the password checksum.
 #include "platform/paradox/cipher/Encryption.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -91,6 +95,38 @@ void decryptChunk(const ChunkCipher& k, std::uint8_t c, std::uint8_t d, std::uin
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QEL_CIPHER_VBMI 1
+// decryptChunk with AVX-512 byte permutes: each 64 bytes of the permutation are two two-table
+// permutes over the 256 bytes in registers, picked by the top bit of the index.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+decryptChunkVbmi(const ChunkCipher& k, std::uint8_t c, std::uint8_t d, std::uint8_t* chunk)
+{
+    __m512i t[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m512i bytes = _mm512_loadu_si512(chunk + 64 * i);
+        const __m512i bTerm = _mm512_loadu_si512(k.b.data() + 64 * i);
+        const __m512i cTerm = _mm512_loadu_si512(TableCTwice.data() + c + 64 * i);
+        t[i] = _mm512_xor_si512(bytes, _mm512_xor_si512(bTerm, cTerm));
+    }
+    const __m512i shift = _mm512_set1_epi8(static_cast<char>(d));
+    for (int i = 0; i < 4; ++i) {
+        const __m512i index = _mm512_sub_epi8(_mm512_loadu_si512(TableC.data() + 64 * i), shift);
+        const __m512i low = _mm512_permutex2var_epi8(t[0], index, t[1]);
+        const __m512i high = _mm512_permutex2var_epi8(t[2], index, t[3]);
+        const __m512i picked = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+        _mm512_storeu_si512(chunk + 64 * i, _mm512_xor_si512(picked, _mm512_loadu_si512(k.a.data() + 64 * i)));
+    }
+}
+
+bool vbmiAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vbmi");
+    return available;
+}
+#endif
+
 void encryptChunkInPlace(const ChunkCipher& k, std::uint8_t c, std::uint8_t d, std::uint8_t* chunk)
 {
     std::array<std::uint8_t, 256> t;
@@ -158,10 +194,20 @@ ChunkCipher::ChunkCipher(EncryptionKey key)
     }
 }
 
-TableCipher::TableCipher(EncryptionKey key)
+TableCipher::TableCipher(EncryptionKey key, Path path)
     : m_key(key)
     , m_chunk(key)
 {
+#ifdef QEL_CIPHER_VBMI
+    m_vector = path == Path::Fastest && vbmiAvailable();
+#else
+    (void)path;
+#endif
+}
+
+bool TableCipher::usesVectorPath() const
+{
+    return m_vector;
 }
 
 namespace {
@@ -181,6 +227,12 @@ void eachChunk(const ChunkCipher& k, std::span<std::uint8_t> bytes, std::optiona
 
 void TableCipher::decryptDataBlock(std::uint32_t blockNumber, std::span<std::uint8_t> block) const
 {
+#ifdef QEL_CIPHER_VBMI
+    if (m_vector) {
+        eachChunk<decryptChunkVbmi>(m_chunk, block, std::nullopt, static_cast<std::uint8_t>(blockNumber));
+        return;
+    }
+#endif
     eachChunk<decryptChunk>(m_chunk, block, std::nullopt, static_cast<std::uint8_t>(blockNumber));
 }
 
@@ -191,8 +243,15 @@ void TableCipher::encryptDataBlock(std::uint32_t blockNumber, std::span<std::uin
 
 void TableCipher::decryptMemo(std::span<std::uint8_t> bytes) const
 {
-    eachChunk<decryptChunk>(
-        m_chunk, bytes, static_cast<std::uint8_t>(m_key.a + 1), static_cast<std::uint8_t>(m_key.b + 1));
+    const auto c = static_cast<std::uint8_t>(m_key.a + 1);
+    const auto d = static_cast<std::uint8_t>(m_key.b + 1);
+#ifdef QEL_CIPHER_VBMI
+    if (m_vector) {
+        eachChunk<decryptChunkVbmi>(m_chunk, bytes, c, d);
+        return;
+    }
+#endif
+    eachChunk<decryptChunk>(m_chunk, bytes, c, d);
 }
 
 void TableCipher::encryptMemo(std::span<std::uint8_t> bytes) const

@@ -39,7 +39,11 @@ struct ChunkCipher
 class TableCipher
 {
 public:
-    explicit TableCipher(EncryptionKey key);
+    // Fastest: AVX-512 byte permutes for decryption where the processor has them; Portable:
+    // plain C++ everywhere (both give the same bytes).
+    enum class Path { Fastest, Portable };
+    explicit TableCipher(EncryptionKey key, Path path = Path::Fastest);
+    bool usesVectorPath() const;
     void decryptDataBlock(std::uint32_t blockNumber, std::span<std::uint8_t> block) const;
     void encryptDataBlock(std::uint32_t blockNumber, std::span<std::uint8_t> block) const;
     void decryptMemo(std::span<std::uint8_t> bytes) const;
@@ -48,6 +52,7 @@ public:
 private:
     EncryptionKey m_key;
     ChunkCipher m_chunk;
+    bool m_vector = false;
 };
 
 // In-place transforms of whole data blocks; the size must be a multiple of 256.

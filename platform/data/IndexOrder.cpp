@@ -222,16 +222,30 @@ void IndexOrder::sortRows()
             std::sort(bound(k), bound(k + 1), less);
         }
     });
+    // Each round merges neighbouring runs from one buffer into the other (both allocated here,
+    // so that the workers allocate nothing).
+    std::vector<Item> scratch(runs > 1 ? items.size() : 0);
+    std::vector<Item>* from = &items;
+    std::vector<Item>* to = &scratch;
     for (std::size_t width = 1; width < runs; width *= 2) {
+        const auto at = [&](std::vector<Item>& v, std::size_t run) {
+            return v.begin() + static_cast<std::ptrdiff_t>(v.size() * run / runs);
+        };
         paradox::parallelFor(runs / (2 * width), 1, [&](std::size_t begin, std::size_t end) {
             for (std::size_t k = begin; k < end; ++k) {
                 const std::size_t first = 2 * width * k;
-                std::inplace_merge(bound(first), bound(first + width), bound(first + 2 * width), less);
+                std::merge(at(*from, first),
+                           at(*from, first + width),
+                           at(*from, first + width),
+                           at(*from, first + 2 * width),
+                           at(*to, first),
+                           less);
             }
         });
+        std::swap(from, to);
     }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        m_rows[i] = items[i].row;
+    for (std::size_t i = 0; i < from->size(); ++i) {
+        m_rows[i] = (*from)[i].row;
     }
 }
 

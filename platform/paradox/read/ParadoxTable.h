@@ -31,8 +31,9 @@ public:
     // Opens a .DB file. password: the session's table password, used only when the table is
     // protected; a protected table whose stored checksum differs fails with WrongPassword.
     // The .MB file beside it (found without regard to case) is used when the table has blob
-    // fields; it is read (and decrypted) on the first value that needs it, and a missing .MB is
-    // an error (MissingFile) only when a record refers to it.
+    // fields; it is opened on the first value that needs it and read (and decrypted) 4 KB at a
+    // time as values need its bytes, and a missing .MB is an error (MissingFile) only when a
+    // record refers to it.
     // Throws ParadoxError naming the file and what is wrong; never crashes on a hostile file.
     static std::shared_ptr<const ParadoxTable> open(const std::filesystem::path& dbFile, std::string_view password);
 
@@ -73,7 +74,8 @@ public:
     // (empty for null); they stay valid while storage() of the field is held.
     std::span<const std::uint8_t> storedText(std::size_t row, std::size_t field) const;
     // Keeps alive the bytes that storedText() of the field points into (the .DB's, and for a
-    // memo field also the .MB's, read when not read yet), also after this table is gone.
+    // memo field also the .MB's buffer, the file opened when it is not yet), also after this
+    // table is gone.
     std::vector<std::shared_ptr<const ByteBuffer>> storage(std::size_t field) const;
     // Whether stored bytes below 0x80 are the same characters in UTF-8, so that stored text
     // without higher bytes is its own UTF-8 text.

@@ -175,11 +175,11 @@ void IndexOrder::sortRows()
 {
     // Sort flat items that carry the first 16 bytes of each key, so that most comparisons stay
     // in one contiguous array; only equal prefixes look at the whole keys.
-    struct Item
+    struct Item // no initialisers: the buffers below are filled by the threads
     {
-        std::uint64_t high = 0;
-        std::uint64_t low = 0;
-        int row = 0;
+        std::uint64_t high;
+        std::uint64_t low;
+        int row;
     };
     auto word = [](std::string_view key, std::size_t from) {
         std::uint64_t w = 0;
@@ -189,7 +189,7 @@ void IndexOrder::sortRows()
         }
         return w;
     };
-    std::vector<Item> items(m_rows.size());
+    Buffer<Item> items(m_rows.size());
     paradox::parallelFor(items.size(), RowsPerPiece, [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             const std::string_view key = keyOf(static_cast<int>(r));
@@ -224,11 +224,11 @@ void IndexOrder::sortRows()
     });
     // Each round merges neighbouring runs from one buffer into the other (both allocated here,
     // so that the workers allocate nothing).
-    std::vector<Item> scratch(runs > 1 ? items.size() : 0);
-    std::vector<Item>* from = &items;
-    std::vector<Item>* to = &scratch;
+    Buffer<Item> scratch(runs > 1 ? items.size() : 0);
+    Buffer<Item>* from = &items;
+    Buffer<Item>* to = &scratch;
     for (std::size_t width = 1; width < runs; width *= 2) {
-        const auto at = [&](std::vector<Item>& v, std::size_t run) {
+        const auto at = [&](Buffer<Item>& v, std::size_t run) {
             return v.begin() + static_cast<std::ptrdiff_t>(v.size() * run / runs);
         };
         paradox::parallelFor(runs / (2 * width), 1, [&](std::size_t begin, std::size_t end) {
@@ -252,7 +252,7 @@ void IndexOrder::sortRows()
 std::string_view IndexOrder::keyOf(int physicalRow) const
 {
     const auto r = static_cast<std::size_t>(physicalRow);
-    return std::string_view(m_keyBytes).substr(m_offsets[r], m_offsets[r + 1] - m_offsets[r]);
+    return { m_keyBytes.data() + m_offsets[r], m_offsets[r + 1] - m_offsets[r] };
 }
 
 std::string IndexOrder::fieldName(int keyField) const

@@ -17,8 +17,10 @@
 #include "platform/paradox/index/IndexDefinition.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qel::paradox {
@@ -70,8 +72,24 @@ private:
     const paradox::ParadoxTable& m_table;
     paradox::IndexDefinition m_def;
     paradox::TextCollation m_collation; // how this index compares the table's text
-    std::string m_keyBytes; // every record's encoded key, by physical record
-    std::vector<std::size_t> m_offsets; // record r's key is [m_offsets[r], m_offsets[r + 1])
+    // Left unfilled when sized, so that the threads that fill them touch their pages first.
+    template <typename T> struct Unfilled : std::allocator<T>
+    {
+        template <typename U> struct rebind
+        {
+            using other = Unfilled<U>;
+        };
+        Unfilled() noexcept = default;
+        template <typename U> Unfilled(const Unfilled<U>&) noexcept { }
+        template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <typename U, typename... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    template <typename T> using Buffer = std::vector<T, Unfilled<T>>;
+    Buffer<char> m_keyBytes; // every record's encoded key, by physical record
+    Buffer<std::size_t> m_offsets; // record r's key is [m_offsets[r], m_offsets[r + 1])
     std::vector<int> m_rows;
 };
 

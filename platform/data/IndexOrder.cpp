@@ -123,14 +123,18 @@ void IndexOrder::buildKeys(std::size_t n)
     };
     const std::size_t pieces = std::clamp<std::size_t>(n / RowsPerPiece, 1, paradox::workerThreads());
     std::vector<Piece> parts(pieces);
+    for (std::size_t p = 0; p < pieces; ++p) {
+        // Sized here, so that the buffers come from this thread's heap, not the workers'.
+        const std::size_t rows = n * (p + 1) / pieces - n * p / pieces;
+        parts[p].offsets.reserve(rows);
+        parts[p].bytes.reserve(rows * (m_def.fields.size() * 12 + 4));
+    }
     paradox::parallelFor(pieces, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t p = begin; p < end; ++p) {
             Piece& piece = parts[p];
             const std::size_t from = n * p / pieces;
             const std::size_t to = n * (p + 1) / pieces;
             try {
-                piece.offsets.reserve(to - from);
-                piece.bytes.reserve((to - from) * (m_def.fields.size() * 12 + 4));
                 KeyPart part;
                 for (std::size_t r = from; r < to; ++r) {
                     piece.offsets.push_back(piece.bytes.size());

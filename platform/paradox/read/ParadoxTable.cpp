@@ -35,13 +35,16 @@ ParadoxTable::~ParadoxTable() = default;
 
 std::shared_ptr<const ParadoxTable> ParadoxTable::open(const std::filesystem::path& dbFile, std::string_view password)
 {
-    auto db = readFileBuffer(dbFile);
+    const ReadOnlyFile db(dbFile);
+    // A header is at most 64 KB (its size is a 16-bit number); the blocks are read after it.
+    std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::uint64_t>(db.size(), 0x10000)));
+    start.resize(db.readAt(0, start.data(), start.size()));
     ParadoxTableLoader::MemoSource memo;
     memo.path = memoPathFor(dbFile);
     // Only tables with blob fields need their memo file, which is read when a value needs it.
     bool wantsMemo = false;
     try {
-        wantsMemo = ParadoxTableLoader::hasBlobFields(parseHeader(dbFile, db, db.size()));
+        wantsMemo = ParadoxTableLoader::hasBlobFields(parseHeader(dbFile, start, db.size()));
     } catch (const ParadoxError&) {
         wantsMemo = false; // the loader reports the fault
     }
@@ -52,7 +55,7 @@ std::shared_ptr<const ParadoxTable> ParadoxTable::open(const std::filesystem::pa
             memo.onDisk = true;
         }
     }
-    return ParadoxTableLoader::load(dbFile, std::move(db), std::move(memo), password);
+    return ParadoxTableLoader::load(db, start, std::move(memo), password);
 }
 
 std::shared_ptr<const ParadoxTable> ParadoxTable::openFromBytes(const std::filesystem::path& nameForErrors,

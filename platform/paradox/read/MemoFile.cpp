@@ -180,6 +180,26 @@ void MemoFile::fail(const std::string& message) const
     throw ParadoxError(ReadError::Corrupt, m_path, message);
 }
 
+void MemoFile::checkReference(std::uint32_t offsetIndex, std::uint32_t length) const
+{
+    open();
+    const std::uint64_t blockStart = offsetIndex & 0xFFFFFF00u;
+    const std::uint32_t index = offsetIndex & 0xFFu;
+    if (blockStart == 0 || blockStart + 3 > m_size) {
+        fail("a blob reference points to offset " + std::to_string(blockStart) + ", outside the memo file of "
+             + std::to_string(m_size) + " bytes");
+    }
+    if (index == SingleBlobSlot) {
+        if (blockStart + SingleBlobDataOffset + length > m_size) {
+            fail("the blob at " + std::to_string(blockStart) + " runs past the end of the memo file of "
+                 + std::to_string(m_size) + " bytes");
+        }
+    } else if (index >= SlotCount || blockStart + SlotTableOffset + (index + 1) * SlotSize > m_size) {
+        fail("a blob reference names slot " + std::to_string(index) + " of the block at " + std::to_string(blockStart)
+             + ", which does not exist");
+    }
+}
+
 std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uint32_t length) const
 {
     open();

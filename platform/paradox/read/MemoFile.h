@@ -40,6 +40,11 @@ public:
     // reference does not lead to a blob of that length inside the file, (Io) when it cannot be read.
     std::span<const std::uint8_t> blob(std::uint32_t offsetIndex, std::uint32_t length) const;
 
+    // Checks, without reading the file's blocks, that a reference leads inside the file: blob()
+    // of a reference that passes can still find a damaged block, but never a file cut short.
+    // Throws as blob() does.
+    void checkReference(std::uint32_t offsetIndex, std::uint32_t length) const;
+
     // Keeps the bytes blob() points into alive, also after this object is gone (the file is
     // opened when it has not been yet).
     std::shared_ptr<const ByteBuffer> storage() const;

@@ -135,13 +135,33 @@ ParadoxTable::blobData(std::size_t row, const FieldDef& f, const std::uint8_t* p
     if (offsetIndex == 0 && length <= leaderSize) {
         return std::span<const std::uint8_t> { p, length }; // a short memo lives in its leader
     }
+    return memoFileFor(row, f).blob(offsetIndex, length);
+}
+
+const MemoFile& ParadoxTable::memoFileFor(std::size_t row, const FieldDef& f) const
+{
     if (!m_memo) {
         throw ParadoxError(ReadError::MissingFile,
                            m_memoPath,
                            "the memo file of the table is missing (record " + std::to_string(row + 1) + ", field "
                                + f.name + " refers to it)");
     }
-    return m_memo->blob(offsetIndex, length);
+    return *m_memo;
+}
+
+void ParadoxTable::checkMemoReference(std::size_t row, std::size_t field) const
+{
+    const FieldDef& f = fieldAt(m_header, field, m_path);
+    if (f.type != FieldType::Memo && f.type != FieldType::FormattedMemo) {
+        return;
+    }
+    const std::uint8_t* p = record(row).data() + f.offset;
+    const std::uint32_t leaderSize = f.storedSize - BlobTailSize;
+    const std::uint32_t offsetIndex = readLe32(p + leaderSize);
+    const std::uint32_t length = readLe32(p + leaderSize + 4);
+    if (length != 0 && !(offsetIndex == 0 && length <= leaderSize)) {
+        memoFileFor(row, f).checkReference(offsetIndex, length);
+    }
 }
 
 Value ParadoxTable::value(std::size_t row, std::size_t field) const

@@ -34,10 +34,14 @@ struct ParadoxVirtualTableData::TextColumn
     std::vector<std::string_view> ranges; // where cells may point: buffer and the table's bytes
 };
 
+// How the equality searches of one integer column find their rows, by the column's stored keys
+// (storedKey below).
 struct ParadoxVirtualTableData::IntegerLookup
 {
-    std::vector<std::pair<std::int64_t, std::uint32_t>> entries; // (value, row), sorted; nulls left out
-    std::vector<std::uint32_t> rows; // rows of entries, same order
+    bool inFileOrder = false; // keys never decrease from row to row: search the records themselves
+    // Otherwise the rows with a value, by key and then row, and their keys; blank rows left out.
+    std::vector<std::uint32_t> keys;
+    std::vector<std::uint32_t> rows;
 };
 
 namespace {
@@ -322,6 +326,30 @@ bool ParadoxVirtualTableData::text(const paradox::ParadoxTable& table,
     return true;
 }
 
+bool ParadoxVirtualTableData::cellText(const paradox::ParadoxTable& table,
+                                       std::size_t row,
+                                       int column,
+                                       std::string& scratch,
+                                       std::string_view& out) const
+{
+    const auto field = static_cast<std::size_t>(column);
+    if (table.isNull(row, field)) {
+        return false;
+    }
+    const FieldType type = table.fields()[field].type;
+    const bool alphaOrMemo = type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FormattedMemo;
+    if (alphaOrMemo && table.storesAsciiAsIs()) {
+        const auto bytes = table.storedText(row, field);
+        if (highBytes(bytes) == 0) {
+            out = bytes.empty() ? std::string_view("", 0) : asView(bytes);
+            return true;
+        }
+    }
+    scratch = alphaOrMemo ? table.text(row, field) : table.value(row, field).toDisplayString();
+    out = scratch;
+    return true;
+}
+
 void ParadoxVirtualTableData::textBuffers(std::vector<std::string_view>& out) const
 {
     for (const auto& col : m_text) {
@@ -462,35 +490,167 @@ ParadoxVirtualTableData::blob(const paradox::ParadoxTable& table, std::size_t ro
     return {};
 }
 
-std::span<const std::uint32_t>
+namespace {
+
+// Whole-number fields (2 or 4 bytes) are stored big-endian with the top bit inverted, so their
+// bytes read as an unsigned number order the records like their values, and a blank field (all
+// bytes zero) reads 0, below every value.
+std::uint32_t storedKey(const std::uint8_t* p, unsigned size)
+{
+    std::uint32_t key = 0;
+    for (unsigned i = 0; i < size; ++i) {
+        key = (key << 8) | p[i];
+    }
+    return key;
+}
+
+std::uint32_t storedKey(const paradox::ParadoxTable& table, const paradox::FieldDef& f, std::size_t row)
+{
+    return storedKey(table.record(row).data() + f.offset, f.storedSize);
+}
+
+// The stored key of a value, or 0 when no record of the field can hold it: out of the field's
+// range, or the one value whose bytes are those of a blank field.
+std::uint32_t storedKeyOf(std::int64_t value, unsigned size)
+{
+    const unsigned bits = size * 8;
+    const std::int64_t half = std::int64_t { 1 } << (bits - 1);
+    if (value < -half || value >= half) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value + half));
+}
+
+// Rows of a table past which a check of the key order is split across threads.
+constexpr std::size_t RowsPerCheckThread = std::size_t { 1 } << 16;
+
+// Whether the field's keys never decrease from one record to the next. A keyed table holds its
+// records in key order, so for its first field this is the rule; it is checked all the same.
+bool keysInFileOrder(const paradox::ParadoxTable& table, const paradox::FieldDef& f)
+{
+    std::atomic<bool> inOrder { true };
+    paradox::parallelFor(table.recordCount(), RowsPerCheckThread, [&](std::size_t begin, std::size_t end) {
+        std::uint32_t previous = begin > 0 ? storedKey(table, f, begin - 1) : 0;
+        for (std::size_t r = begin; r < end; ++r) {
+            const std::uint32_t key = storedKey(table, f, r);
+            if (key < previous) {
+                inOrder = false;
+                return;
+            }
+            previous = key;
+            if (r % 4096 == 0 && !inOrder.load(std::memory_order_relaxed)) {
+                return; // another part found disorder already
+            }
+        }
+    });
+    return inOrder;
+}
+
+// The rows of the records with a value, grouped by key in ascending order, rows ascending within
+// a key. Keys of link tables lie close together (ids), so the rows are counted into their places;
+// keys spread too far for that are sorted.
+void groupRowsByKey(const paradox::ParadoxTable& table,
+                    const paradox::FieldDef& f,
+                    std::vector<std::uint32_t>& keys,
+                    std::vector<std::uint32_t>& rows)
+{
+    const std::size_t count = table.recordCount();
+    std::vector<std::uint32_t> all(count);
+    std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t highest = 0;
+    std::size_t withValue = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        all[r] = storedKey(table, f, r);
+        if (all[r] != 0) {
+            lowest = std::min(lowest, all[r]);
+            highest = std::max(highest, all[r]);
+            ++withValue;
+        }
+    }
+    keys.resize(withValue);
+    rows.resize(withValue);
+    if (withValue == 0) {
+        return;
+    }
+    const std::uint64_t span = std::uint64_t { highest } - lowest + 1;
+    if (span <= 4 * std::uint64_t { withValue } + 4096) {
+        std::vector<std::uint32_t> start(static_cast<std::size_t>(span) + 1, 0);
+        for (const std::uint32_t key : all) {
+            if (key != 0) {
+                ++start[key - lowest + 1];
+            }
+        }
+        for (std::size_t k = 1; k < start.size(); ++k) {
+            start[k] += start[k - 1];
+        }
+        for (std::size_t r = 0; r < count; ++r) {
+            if (all[r] != 0) {
+                const std::uint32_t at = start[all[r] - lowest]++;
+                keys[at] = all[r];
+                rows[at] = static_cast<std::uint32_t>(r);
+            }
+        }
+        return;
+    }
+    std::size_t n = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        if (all[r] != 0) {
+            rows[n++] = static_cast<std::uint32_t>(r);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return all[a] < all[b]; });
+    for (std::size_t i = 0; i < withValue; ++i) {
+        keys[i] = all[rows[i]];
+    }
+}
+
+} // namespace
+
+ParadoxVirtualTableData::Rows
 ParadoxVirtualTableData::rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value)
 {
+    const paradox::FieldDef& f = table.fields().at(static_cast<std::size_t>(column));
+    if (kind(column) != Kind::Integer || f.storedSize == 0 || f.storedSize > 4) {
+        throw std::invalid_argument("Table " + m_name + " has no whole-number column " + std::to_string(column));
+    }
     auto& slot = m_lookups[static_cast<std::size_t>(column)];
     if (!slot) {
         auto lookup = std::make_unique<IntegerLookup>();
-        lookup->entries.reserve(m_rowCount);
-        for (std::size_t r = 0; r < m_rowCount; ++r) {
-            if (!table.isNull(r, static_cast<std::size_t>(column))) {
-                lookup->entries.emplace_back(table.integer(r, static_cast<std::size_t>(column)),
-                                             static_cast<std::uint32_t>(r));
-            }
-        }
-        // Tables keyed on the column (link tables on their first field) are in order already.
-        if (!std::is_sorted(lookup->entries.begin(), lookup->entries.end())) {
-            std::sort(lookup->entries.begin(), lookup->entries.end());
-        }
-        lookup->rows.reserve(lookup->entries.size());
-        for (const auto& e : lookup->entries) {
-            lookup->rows.push_back(e.second);
+        lookup->inFileOrder = keysInFileOrder(table, f);
+        if (!lookup->inFileOrder) {
+            groupRowsByKey(table, f, lookup->keys, lookup->rows);
         }
         slot = std::move(lookup);
     }
-    const auto& entries = slot->entries;
-    const auto lo = std::lower_bound(entries.begin(), entries.end(), std::make_pair(value, std::uint32_t { 0 }));
-    const auto hi = std::upper_bound(
-        entries.begin(), entries.end(), std::make_pair(value, std::numeric_limits<std::uint32_t>::max()));
-    return std::span<const std::uint32_t>(slot->rows)
-        .subspan(static_cast<std::size_t>(lo - entries.begin()), static_cast<std::size_t>(hi - lo));
+    Rows found;
+    const std::uint32_t key = storedKeyOf(value, f.storedSize);
+    if (key == 0) {
+        return found;
+    }
+    if (slot->inFileOrder) {
+        std::size_t lo = 0;
+        std::size_t hi = m_rowCount;
+        while (lo < hi) { // the first row whose key is not below key
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (storedKey(table, f, mid) < key) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        std::size_t end = lo;
+        while (end < m_rowCount && storedKey(table, f, end) == key) {
+            ++end;
+        }
+        found.first = lo;
+        found.count = end - lo;
+        return found;
+    }
+    const auto [lo, hi] = std::equal_range(slot->keys.begin(), slot->keys.end(), key);
+    found.isListed = true;
+    found.listed = std::span<const std::uint32_t>(slot->rows)
+                       .subspan(static_cast<std::size_t>(lo - slot->keys.begin()), static_cast<std::size_t>(hi - lo));
+    return found;
 }
 
 } // namespace qel::data

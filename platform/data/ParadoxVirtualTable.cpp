@@ -249,6 +249,7 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         if (idxStr) {
             char* rest = nullptr;
             columnsUsed = std::strtoull(idxStr, &rest, 16);
+            s.data->noteScanColumns(columnsUsed);
             while (rest && *rest == ',') {
                 ParadoxVirtualTableData::OrderTerm term;
                 term.column = static_cast<int>(std::strtol(rest + 1, &rest, 10));
@@ -315,16 +316,15 @@ int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
         switch (s.data->kind(column)) {
         case ParadoxVirtualTableData::Kind::Text: {
             std::string_view text;
-            const bool single = s.fewRows && !s.data->textDecoded(column);
-            if (!(single ? s.data->cellText(table, row, column, s.scratch, text)
-                         : s.data->text(table, row, column, text))) {
+            if (!(s.fewRows ? s.data->cellText(table, row, column, s.scratch, text)
+                            : s.data->text(table, row, column, text))) {
                 sqlite3_result_null(ctx);
             } else if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
                 sqlite3_result_error_toobig(ctx);
             } else {
                 // The column cache outlives every statement that reads it, and the table's own
                 // bytes the statement; text decoded into scratch is copied.
-                const bool copy = single && text.data() == s.scratch.data();
+                const bool copy = s.fewRows && text.data() == s.scratch.data();
                 sqlite3_result_text(
                     ctx, text.data(), static_cast<int>(text.size()), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
             }

@@ -60,6 +60,8 @@ public:
     {
     }
     std::size_t size() const { return m_records.size(); }
+    // Asks the processor to fetch the row's key, for a pass that knows which row comes later.
+    void prefetch(std::size_t row) const { __builtin_prefetch(m_records[row] + m_offset); }
     std::uint32_t operator[](std::size_t row) const
     {
         const std::uint8_t* p = m_records[row] + m_offset;
@@ -91,11 +93,16 @@ std::uint32_t storedKeyOf(std::int64_t value, unsigned size)
 
 // Whether the keys never decrease from one record to the next. A keyed table holds its records
 // in key order, so for its first field this is the rule; it is checked all the same, in one pass
-// (threads of its own would cost more to start than they save here).
+// (threads of its own start too slowly to make this pass, bound by memory, any faster).
 bool keysInFileOrder(const StoredKeys& keys)
 {
+    // Records wider than a cache line each cost a fetch from memory: ask for them well ahead.
+    constexpr std::size_t Ahead = 32;
     std::uint32_t previous = 0;
     for (std::size_t r = 0; r < keys.size(); ++r) {
+        if (r + Ahead < keys.size()) {
+            keys.prefetch(r + Ahead);
+        }
         const std::uint32_t key = keys[r];
         if (key < previous) {
             return false;

@@ -244,7 +244,7 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         if (!s.table) {
             return fail(base->pVtab, ("Table " + s.data->name() + " is no longer open").c_str());
         }
-        std::uint64_t columnsUsed = ~std::uint64_t { 0 };
+        std::uint64_t columnsUsed = 0;
         std::vector<ParadoxVirtualTableData::OrderTerm> order;
         if (idxStr) {
             char* rest = nullptr;

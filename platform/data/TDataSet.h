@@ -140,10 +140,16 @@ private:
     bool m_bof = true;
     int m_recNo = -1;
     std::vector<std::unique_ptr<TField>> m_fields;
-    void applyFilter();
+    // Rebuilds m_visible from the filter; narrow lets a test that narrows the last one look
+    // only at the rows that one let through (the base rows must be unchanged since).
+    void applyFilter(bool narrow = false);
+    // Adds to m_visible the rows that pass test, of candidates or else of every base row.
+    void selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows);
     void bindFilter(FilterExpression& expr) const;
 
     std::vector<int> m_visible; // base rows that pass the filter, in order
+    std::optional<FilterCellTest> m_visibleTest; // the cell test m_visible was selected by, if one
+    int m_visibleBaseRows = 0; // the base row count it ran over
     FilterExpression m_filterExpr; // m_filter parsed and bound to the open fields
     std::string m_filter;
     bool m_filtered = false;

@@ -4,9 +4,11 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/EngineErrors.h"
 #include "platform/paradox/AsciiCase.h"
+#include "platform/paradox/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <utility>
 
 namespace qel::data {
@@ -298,30 +300,65 @@ void TDataSet::applyFilter(bool narrow)
 
 void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows)
 {
+    const std::size_t count = candidates ? candidates->size() : static_cast<std::size_t>(std::max(baseRows, 0));
+    // Large lists are cut into blocks that several threads test when the cells may be read
+    // from several threads at once; each block keeps its own passing rows, joined in order.
+    // Starting a thread costs about what testing a hundred thousand rows saves.
+    constexpr std::size_t blockRows = 16384;
+    constexpr std::size_t blocksPerThread = 8;
+    if (!baseCellsReadConcurrently() || count < 2 * blocksPerThread * blockRows) {
+        selectRange(test, candidates, 0, count, m_visible);
+        return;
+    }
+    const std::size_t blocks = (count + blockRows - 1) / blockRows;
+    std::vector<std::vector<int>> passed(blocks);
+    std::vector<std::exception_ptr> failures(blocks);
+    paradox::parallelFor(blocks, blocksPerThread, [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            try {
+                selectRange(test, candidates, b * blockRows, std::min(count, (b + 1) * blockRows), passed[b]);
+            } catch (...) {
+                failures[b] = std::current_exception();
+            }
+        }
+    });
+    for (std::size_t b = 0; b < blocks; ++b) {
+        if (failures[b]) {
+            std::rethrow_exception(failures[b]);
+        }
+        m_visible.insert(m_visible.end(), passed[b].begin(), passed[b].end());
+    }
+}
+
+void TDataSet::selectRange(const FilterCellTest& test,
+                           const std::vector<int>* candidates,
+                           std::size_t first,
+                           std::size_t last,
+                           std::vector<int>& out) const
+{
     // Cells are read a batch at a time and their texts fetched into the cache before any is
     // tested, so that the memory reads of one batch overlap instead of waiting one by one.
-    constexpr int batch = 16;
+    constexpr std::size_t batch = 16;
     std::array<std::string, batch> scratch;
     std::array<std::string_view, batch> texts;
     std::array<int, batch> rows;
     const int field = test.field();
     const bool blankPasses = test.matches({});
-    const int count = candidates ? static_cast<int>(candidates->size()) : baseRows;
-    for (int start = 0; start < count; start += batch) {
-        const int size = std::min(batch, count - start);
-        for (int k = 0; k < size; ++k) {
-            rows[k] = candidates ? (*candidates)[static_cast<std::size_t>(start + k)] : start + k;
+    for (std::size_t start = first; start < last; start += batch) {
+        const std::size_t size = std::min(batch, last - start);
+        for (std::size_t k = 0; k < size; ++k) {
+            rows[k] = candidates ? (*candidates)[start + k] : static_cast<int>(start + k);
             texts[k] = baseCellView(rows[k], field, scratch[k]);
             __builtin_prefetch(texts[k].data());
         }
-        for (int k = 0; k < size; ++k) {
+        for (std::size_t k = 0; k < size; ++k) {
             bool pass = test.matches(texts[k]);
             // A null cell reads as empty text; only a non-empty one can tell otherwise.
             if (pass != blankPasses && !texts[k].empty() && baseCellIsNull(rows[k], field)) {
                 pass = blankPasses;
             }
             if (pass) {
-                m_visible.push_back(rows[k]);
+                out.push_back(rows[k]);
             }
         }
     }

@@ -110,6 +110,10 @@ protected:
         return scratch;
     }
 
+    // Whether baseCellView and baseCellIsNull may run on several threads at once while the rows
+    // do not change (a filter pass over many rows then uses several); the default is no.
+    virtual bool baseCellsReadConcurrently() const { return false; }
+
     // A stable identity of a base row's record across changes of order or limits; the
     // default is the base row itself.
     virtual int baseRecordId(int baseRow) const { return baseRow; }
@@ -145,6 +149,12 @@ private:
     void applyFilter(bool narrow = false);
     // Adds to m_visible the rows that pass test, of candidates or else of every base row.
     void selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows);
+    // Adds to out the rows of [first, last) of candidates (or of the base rows) that pass test.
+    void selectRange(const FilterCellTest& test,
+                     const std::vector<int>* candidates,
+                     std::size_t first,
+                     std::size_t last,
+                     std::vector<int>& out) const;
     void bindFilter(FilterExpression& expr) const;
 
     std::vector<int> m_visible; // base rows that pass the filter, in order

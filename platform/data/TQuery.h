@@ -68,6 +68,8 @@ protected:
     std::string baseCellText(int baseRow, int field) const override;
     std::string_view baseCellView(int baseRow, int field, std::string& scratch) const override;
     bool baseCellIsNull(int baseRow, int field) const override;
+    // The result is read-only once collected.
+    bool baseCellsReadConcurrently() const override { return true; }
 
 private:
     std::string m_databaseName;

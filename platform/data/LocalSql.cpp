@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace qel::data {
@@ -116,8 +119,9 @@ void LocalSql::exec(const std::string& sql)
 
 void LocalSql::dropExpiredTables()
 {
+    const bool all = std::exchange(m_tablesLetGo, false);
     for (auto it = m_tables.begin(); it != m_tables.end();) {
-        if (it->second->expired()) {
+        if (all || it->second->expired()) {
             const std::string name = it->second->name();
             exec("DROP TABLE temp." + quoteIdentifier(name));
             it = m_tables.erase(it);
@@ -165,14 +169,9 @@ LocalSqlResult LocalSql::query(const std::string& statement)
     Statement stmt;
     std::string lastMissing;
     for (int attempt = 0;; ++attempt) {
-        sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
-        m_userStatement = true;
-        const int rc
-            = sqlite3_prepare_v2(m_db.get(), statement.c_str(), static_cast<int>(statement.size()), &raw, &tail);
-        m_userStatement = false;
-        stmt.reset(raw);
-        if (rc == SQLITE_OK) {
+        stmt.reset(prepareUserStatement(statement, &tail));
+        if (m_prepareStatus == SQLITE_OK) {
             if (!stmt) {
                 throw EDatabaseError(DbErrorKind::Sql, "Empty statement");
             }
@@ -204,11 +203,158 @@ LocalSqlResult LocalSql::query(const std::string& statement)
         registerTable(missing);
         held.push_back(m_tables[paradox::lowerAscii(missing)]->lock());
     }
+    if (auto records = queryRecords(stmt.get(), statement)) {
+        return std::move(*records);
+    }
     LocalSqlResult::Sources sources;
     for (const auto& [key, data] : m_tables) {
         sources.push_back(data);
     }
     return LocalSqlResult::collect(stmt.get(), statement, std::move(sources));
+}
+
+sqlite3_stmt* LocalSql::prepareUserStatement(const std::string& sql, const char** tail)
+{
+    sqlite3_stmt* raw = nullptr;
+    m_userStatement = true;
+    m_prepareStatus = sqlite3_prepare_v2(m_db.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, tail);
+    m_userStatement = false;
+    return raw;
+}
+
+namespace {
+
+// Where the '*' of a statement that opens with "SELECT *" followed by FROM stands; npos for
+// any other opening (DISTINCT, a column list, a comment).
+std::size_t selectStarAt(const std::string& s)
+{
+    std::size_t i = 0;
+    const auto blanks = [&] {
+        const std::size_t from = i;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {
+            ++i;
+        }
+        return i > from;
+    };
+    const auto word = [&](std::string_view w) {
+        if (s.size() - i < w.size() || !paradox::equalsNoCase(std::string_view(s).substr(i, w.size()), w)) {
+            return false;
+        }
+        i += w.size();
+        return true;
+    };
+    blanks();
+    if (!word("select") || !blanks() || i >= s.size() || s[i] != '*') {
+        return std::string::npos;
+    }
+    const std::size_t star = i++;
+    // A sub-query in FROM has no row numbers of a table.
+    if (!blanks() || !word("from") || !blanks() || i >= s.size() || s[i] == '(') {
+        return std::string::npos;
+    }
+    return star;
+}
+
+bool isRowidName(const char* name)
+{
+    return name
+        && (paradox::equalsNoCase(name, "rowid") || paradox::equalsNoCase(name, "oid")
+            || paradox::equalsNoCase(name, "_rowid_"));
+}
+
+} // namespace
+
+bool LocalSql::readsOneScan(const std::string& statement)
+{
+    // What would open a second cursor, keep rows aside, sort them, or group them (a grouping
+    // compares each row with the one before and hands rows out through a subroutine).
+    static const char* const other[] = { "OpenRead",   "OpenWrite",  "OpenEphemeral", "OpenAutoindex", "OpenDup",
+                                         "OpenPseudo", "SorterOpen", "AggStep",       "AggStep1",      "AggFinal",
+                                         "AggValue",   "AggInverse", "InitCoroutine", "Gosub",         "Compare" };
+    Statement explain(prepareUserStatement("EXPLAIN " + statement, nullptr));
+    if (m_prepareStatus != SQLITE_OK || !explain) {
+        return false;
+    }
+    int scans = 0;
+    while (sqlite3_step(explain.get()) == SQLITE_ROW) {
+        const auto* op = reinterpret_cast<const char*>(sqlite3_column_text(explain.get(), 1));
+        if (!op) {
+            continue;
+        }
+        if (std::strcmp(op, "VOpen") == 0) {
+            ++scans;
+        } else if (std::any_of(
+                       std::begin(other), std::end(other), [&](const char* o) { return std::strcmp(op, o) == 0; })) {
+            return false;
+        }
+    }
+    return scans == 1;
+}
+
+std::optional<LocalSqlResult> LocalSql::queryRecords(sqlite3_stmt* stmt, const std::string& statement)
+{
+    const std::size_t star = selectStarAt(statement);
+    const int n = sqlite3_column_count(stmt);
+    if (star == std::string::npos || n == 0) {
+        return std::nullopt;
+    }
+    const char* tableName = sqlite3_column_table_name(stmt, 0);
+    const char* schema = sqlite3_column_database_name(stmt, 0);
+    if (!tableName || !schema || std::strcmp(schema, "temp") != 0) {
+        return std::nullopt;
+    }
+    const auto it = m_tables.find(paradox::lowerAscii(tableName));
+    if (it == m_tables.end() || it->second->columnCount() != n) {
+        return std::nullopt;
+    }
+    const std::shared_ptr<ParadoxVirtualTableData>& data = it->second;
+    for (int c = 0; c < n; ++c) {
+        const char* columnTable = sqlite3_column_table_name(stmt, c);
+        const char* origin = sqlite3_column_origin_name(stmt, c);
+        const auto kind = data->kind(c);
+        if (!columnTable || std::strcmp(columnTable, tableName) != 0 || !origin || isRowidName(origin)
+            || (kind != ParadoxVirtualTableData::Kind::Text && kind != ParadoxVirtualTableData::Kind::Integer)) {
+            return std::nullopt;
+        }
+    }
+    const std::string rowids = statement.substr(0, star) + "rowid" + statement.substr(star + 1);
+    if (!readsOneScan(statement) || !readsOneScan(rowids)) {
+        return std::nullopt;
+    }
+    Statement rowStmt(prepareUserStatement(rowids, nullptr));
+    if (m_prepareStatus != SQLITE_OK || !rowStmt || sqlite3_column_count(rowStmt.get()) != 1) {
+        return std::nullopt;
+    }
+    LocalSqlResult::RecordRows records;
+    records.data = data;
+    records.table = data->lock();
+    if (!records.table) {
+        return std::nullopt;
+    }
+    try {
+        // A statement that reads the memos fails on a memo file that cannot be read, as the
+        // cells SQLite steps through would.
+        data->decodeMemoColumns(*records.table);
+    } catch (const std::exception& e) {
+        throw EDatabaseError(kindOf(e, DbErrorKind::Sql), std::string(e.what()) + " in statement: " + statement);
+    }
+    const auto recordCount = static_cast<sqlite3_int64>(data->rowCount());
+    for (;;) {
+        const int rc = sqlite3_step(rowStmt.get());
+        if (rc == SQLITE_DONE) {
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            throw EDatabaseError(takeModuleFailure().value_or(DbErrorKind::Sql),
+                                 std::string(sqlite3_errmsg(m_db.get())) + " in statement: " + statement);
+        }
+        const sqlite3_int64 record = sqlite3_column_int64(rowStmt.get(), 0);
+        if (record < 0 || record >= recordCount) {
+            return std::nullopt; // not a record of the table: let SQLite give the cells
+        }
+        records.rows.push_back(static_cast<std::uint32_t>(record));
+    }
+    return LocalSqlResult::overRecords(stmt, std::move(records), data->lastScanColumns());
 }
 
 } // namespace qel::data

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <functional>
 
@@ -154,6 +155,100 @@ LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& la
         ++r.m_rows;
     }
     return r;
+}
+
+LocalSqlResult LocalSqlResult::overRecords(sqlite3_stmt* stmt, RecordRows records, std::uint64_t laidOut)
+{
+    LocalSqlResult r;
+    r.m_rows = records.rows.size();
+    const ParadoxVirtualTableData& data = *records.data;
+    const paradox::ParadoxTable& table = *records.table;
+    r.m_records = std::make_shared<const RecordRows>(std::move(records));
+    const int n = data.columnCount();
+    r.m_columns.resize(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        LocalSqlColumn& col = r.m_columns[static_cast<std::size_t>(c)];
+        const char* name = sqlite3_column_name(stmt, c);
+        col.name = name ? name : "";
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        col.declaredType = decl ? decl : "";
+        // The storage class SQLite would have given the column's first value that is not null.
+        const auto& rows = r.m_records->rows;
+        const bool hasValue
+            = std::any_of(rows.begin(), rows.end(), [&](std::uint32_t row) { return !data.isNull(table, row, c); });
+        if (hasValue) {
+            col.valueType = data.kind(c) == ParadoxVirtualTableData::Kind::Integer ? SQLITE_INTEGER : SQLITE_TEXT;
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        if (((laidOut >> std::min(c, 63)) & 1U) != 0) {
+            r.layOut(c);
+        }
+    }
+    return r;
+}
+
+std::string_view LocalSqlResult::recordCell(std::size_t row, int column, std::string& scratch) const
+{
+    const RecordRows& records = *m_records;
+    const std::size_t record = records.rows[row];
+    if (records.data->kind(column) == ParadoxVirtualTableData::Kind::Integer) {
+        if (records.data->isNull(*records.table, record, column)) {
+            return {};
+        }
+        char digits[24];
+        const auto end
+            = std::to_chars(digits, digits + sizeof digits, records.data->integer(*records.table, record, column)).ptr;
+        scratch.assign(digits, end);
+        return scratch;
+    }
+    std::string_view text;
+    if (!records.data->cellText(*records.table, record, column, scratch, text)) {
+        return {};
+    }
+    return text;
+}
+
+void LocalSqlResult::layOut(int column)
+{
+    LocalSqlColumn& col = m_columns[static_cast<std::size_t>(column)];
+    col.cells.reserve(m_rows);
+    std::string scratch;
+    for (std::size_t row = 0; row < m_rows; ++row) {
+        const std::string_view cell = recordCell(row, column, scratch);
+        if (!cell.data()) {
+            col.cells.emplace_back();
+        } else if (cell.data() == scratch.data() || cell.size() <= ShortText) {
+            // Decoded cells need a place of their own; short ones are copied so that a pass over
+            // the column reads them one after the other.
+            col.cells.push_back(store(cell.data(), cell.size()));
+        } else {
+            col.cells.push_back(cell);
+            ++m_sharedCells;
+        }
+    }
+}
+
+bool LocalSqlResult::isNull(std::size_t row, int column) const
+{
+    const LocalSqlColumn& col = m_columns[static_cast<std::size_t>(column)];
+    if (!col.cells.empty() || !m_records) {
+        return col.cells[row].data() == nullptr;
+    }
+    return m_records->data->isNull(*m_records->table, m_records->rows[row], column);
+}
+
+std::string_view LocalSqlResult::view(std::size_t row, int column, std::string& scratch) const
+{
+    const LocalSqlColumn& col = m_columns[static_cast<std::size_t>(column)];
+    const std::string_view v = !col.cells.empty() || !m_records ? col.cells[row] : recordCell(row, column, scratch);
+    return v.data() ? v : std::string_view();
+}
+
+std::string LocalSqlResult::text(std::size_t row, int column) const
+{
+    std::string scratch;
+    return std::string(view(row, column, scratch));
 }
 
 } // namespace qel::data

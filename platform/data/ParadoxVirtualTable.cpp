@@ -242,7 +242,9 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         std::vector<ParadoxVirtualTableData::OrderTerm> order;
         if (idxStr) {
             char* rest = nullptr;
-            s.data->prepareTextColumns(*s.table, std::strtoull(idxStr, &rest, 16));
+            const std::uint64_t columns = std::strtoull(idxStr, &rest, 16);
+            s.data->noteScanColumns(columns);
+            s.data->prepareTextColumns(*s.table, columns);
             while (rest && *rest == ',') {
                 ParadoxVirtualTableData::OrderTerm term;
                 term.column = static_cast<int>(std::strtol(rest + 1, &rest, 10));

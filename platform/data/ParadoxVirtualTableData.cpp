@@ -191,15 +191,56 @@ std::string_view asView(std::span<const std::uint8_t> bytes)
     return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
 }
 
+bool isTextType(FieldType type)
+{
+    return type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FormattedMemo;
+}
+
+// A cell's text decoded from the table's code page (dates and the like as displayed).
+std::string decodedText(const paradox::ParadoxTable& table, std::size_t row, std::size_t field)
+{
+    return isTextType(table.fields()[field].type) ? table.text(row, field) : table.value(row, field).toDisplayString();
+}
+
 } // namespace
+
+bool ParadoxVirtualTableData::readsStoredText(const paradox::ParadoxTable& table, int column) const
+{
+    return isTextType(table.fields()[static_cast<std::size_t>(column)].type) && table.storesAsciiAsIs();
+}
+
+bool ParadoxVirtualTableData::cellText(const paradox::ParadoxTable& table,
+                                       std::size_t row,
+                                       int column,
+                                       std::string& scratch,
+                                       std::string_view& out) const
+{
+    if (const auto& decoded = m_text[static_cast<std::size_t>(column)]) {
+        const std::string_view cell = decoded->cells[row];
+        out = cell;
+        return cell.data() != nullptr;
+    }
+    const auto field = static_cast<std::size_t>(column);
+    if (table.isNull(row, field)) {
+        return false;
+    }
+    if (readsStoredText(table, column)) {
+        const auto bytes = table.storedText(row, field);
+        if (highBytes(bytes) == 0) {
+            out = asView(bytes);
+            return true;
+        }
+    }
+    scratch = decodedText(table, row, field);
+    out = scratch;
+    return true;
+}
 
 std::unique_ptr<ParadoxVirtualTableData::TextColumn>
 ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int column) const
 {
     const auto field = static_cast<std::size_t>(column);
-    const FieldType type = table.fields()[field].type;
-    const bool stored = (type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FormattedMemo)
-        && table.storesAsciiAsIs();
+    const bool stored = readsStoredText(table, column);
     auto col = std::make_unique<TextColumn>();
     col->cells.resize(m_rowCount);
     std::vector<std::pair<std::size_t, std::size_t>> decoded; // (row, offset in buffer)
@@ -223,11 +264,7 @@ ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int co
     col->buffer.reserve(stored ? bound : 0);
     for (auto& [r, offset] : decoded) {
         offset = col->buffer.size();
-        if (type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FormattedMemo) {
-            col->buffer += table.text(r, field);
-        } else {
-            col->buffer += table.value(r, field).toDisplayString();
-        }
+        col->buffer += decodedText(table, r, field);
     }
     if (col->buffer.capacity() > col->buffer.size() + col->buffer.size() / 4) {
         col->buffer.shrink_to_fit();
@@ -306,6 +343,24 @@ void ParadoxVirtualTableData::prepareTextColumns(const paradox::ParadoxTable& ta
     for (std::size_t k = 0; k < missing.size(); ++k) {
         m_text[static_cast<std::size_t>(missing[k])] = std::move(decoded[k]);
         ++m_decodedText;
+    }
+}
+
+void ParadoxVirtualTableData::decodeMemoColumns(const paradox::ParadoxTable& table)
+{
+    std::uint64_t memos = 0;
+    for (int c = 0; c < columnCount() && c < 63; ++c) {
+        const FieldType type = table.fields()[static_cast<std::size_t>(c)].type;
+        if (type == FieldType::Memo || type == FieldType::FormattedMemo) {
+            memos |= std::uint64_t { 1 } << c;
+        }
+    }
+    prepareTextColumns(table, memos);
+    for (int c = 0; c < columnCount(); ++c) {
+        const FieldType type = table.fields()[static_cast<std::size_t>(c)].type;
+        if (type == FieldType::Memo || type == FieldType::FormattedMemo) {
+            (void)textColumn(table, c);
+        }
     }
 }
 

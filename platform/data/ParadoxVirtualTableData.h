@@ -54,6 +54,14 @@ public:
     double real(const paradox::ParadoxTable& table, std::size_t row, int column) const;
     // UTF-8 text into out; false for null. The view stays valid while this object lives.
     bool text(const paradox::ParadoxTable& table, std::size_t row, int column, std::string_view& out);
+    // The same text and null of one cell without decoding its whole column: from the column's
+    // cache once it is decoded, else the cell alone (text stored in ASCII read where the table
+    // holds it, valid while the table lives; other text decoded into scratch). Text columns.
+    bool cellText(const paradox::ParadoxTable& table,
+                  std::size_t row,
+                  int column,
+                  std::string& scratch,
+                  std::string_view& out) const;
     std::vector<std::uint8_t> blob(const paradox::ParadoxTable& table, std::size_t row, int column) const;
 
     // Asks the processor to fetch what reading the row's text cells needs, for a scan that
@@ -65,6 +73,9 @@ public:
     // marks them). A statement reading a whole large table would otherwise decode its columns
     // one after the other on first use. Throws what decoding throws.
     void prepareTextColumns(const paradox::ParadoxTable& table, std::uint64_t columns);
+    // The same for every memo column, also a single one, so that a memo file that cannot be read
+    // fails here rather than when a cell is read. Throws what decoding throws.
+    void decodeMemoColumns(const paradox::ParadoxTable& table);
 
     // Rows whose integer column equals value, ascending. Integer columns only.
     std::span<const std::uint32_t> rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value);
@@ -89,6 +100,10 @@ public:
     void textBuffers(std::vector<std::string_view>& out) const;
     std::size_t decodedTextColumns() const { return m_decodedText; }
 
+    // The columns the latest scan of this table read (SQLite's colUsed, as in prepareTextColumns).
+    void noteScanColumns(std::uint64_t columns) { m_scanColumns = columns; }
+    std::uint64_t lastScanColumns() const { return m_scanColumns; }
+
     // Name of the collation registered for the "intl" family of sort orders.
     static constexpr const char* IntlCollation = "paradox_intl";
 
@@ -97,6 +112,8 @@ private:
     struct IntegerLookup;
     const TextColumn& textColumn(const paradox::ParadoxTable& table, int column);
     std::unique_ptr<TextColumn> decodeColumn(const paradox::ParadoxTable& table, int column) const;
+    // Whether the column's text can be read where the table stores it (when it is ASCII).
+    bool readsStoredText(const paradox::ParadoxTable& table, int column) const;
     // <0, 0, >0: row a against row b on one term, as SQL orders them.
     int compareRows(const paradox::ParadoxTable& table, const OrderTerm& term, std::uint32_t a, std::uint32_t b);
 
@@ -109,6 +126,7 @@ private:
     std::vector<std::unique_ptr<IntegerLookup>> m_lookups; // per column, built on first use
     std::vector<std::pair<std::vector<OrderTerm>, std::vector<std::uint32_t>>> m_sorted; // orders built
     std::size_t m_decodedText = 0;
+    std::uint64_t m_scanColumns = 0;
     bool m_binaryText = true; // text columns use SQLite's byte order (ascii sort order)
 };
 

@@ -4,6 +4,7 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/EngineErrors.h"
 #include "platform/data/IndexOrder.h"
+#include "platform/data/LocalSql.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TSession.h"
 #include "platform/paradox/AsciiCase.h"
@@ -143,6 +144,10 @@ void TDatabase::SetConnected(bool on)
     }
     m_dataSets.clear();
     m_tables.clear();
+    // Results of local SQL may still hold tables; its next statement must not read them.
+    if (auto* sql = findChild<LocalSql*>(QString(), Qt::FindDirectChildrenOnly)) {
+        sql->tablesLetGo();
+    }
     m_connected = false;
     m_disconnecting = false;
 }

@@ -180,12 +180,12 @@ int TQuery::baseRowCount() const
 
 std::string TQuery::baseCellText(int baseRow, int field) const
 {
-    return std::string(m_result.text(static_cast<std::size_t>(baseRow), field));
+    return m_result.text(static_cast<std::size_t>(baseRow), field);
 }
 
-std::string_view TQuery::baseCellView(int baseRow, int field, std::string&) const
+std::string_view TQuery::baseCellView(int baseRow, int field, std::string& scratch) const
 {
-    return m_result.text(static_cast<std::size_t>(baseRow), field);
+    return m_result.view(static_cast<std::size_t>(baseRow), field, scratch);
 }
 
 bool TQuery::baseCellIsNull(int baseRow, int field) const

@@ -325,10 +325,11 @@ _e2e_is_active() { [ "$(e2e_active_window)" == "$1" ]; }
 # --- pictures ---
 
 # e2e_screenshot ID FILE: a picture of the window as the X server shows it.
-e2e_screenshot() { import -window "$1" "$2" 2>/dev/null; }
+# A window that closes meanwhile would leave import waiting for a click to choose one.
+e2e_screenshot() { timeout 10 import -window "$1" "$2" 2>/dev/null; }
 
 # e2e_root_screenshot FILE: a picture of the whole screen.
-e2e_root_screenshot() { import -window root "$1" 2>/dev/null; }
+e2e_root_screenshot() { timeout 10 import -window root "$1" 2>/dev/null; }
 
 # e2e_pixel FILE X Y: the pixel's colour as "R,G,B" (0-255).
 e2e_pixel() {

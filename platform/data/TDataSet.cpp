@@ -306,7 +306,7 @@ void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* ca
     // Starting a thread costs about what testing a hundred thousand rows saves.
     constexpr std::size_t blockRows = 16384;
     constexpr std::size_t blocksPerThread = 8;
-    if (!baseCellsReadConcurrently() || count < 2 * blocksPerThread * blockRows) {
+    if (!baseCellsReadConcurrently(test.field()) || count < 2 * blocksPerThread * blockRows) {
         selectRange(test, candidates, 0, count, m_visible);
         return;
     }

@@ -110,9 +110,9 @@ protected:
         return scratch;
     }
 
-    // Whether baseCellView and baseCellIsNull may run on several threads at once while the rows
-    // do not change (a filter pass over many rows then uses several); the default is no.
-    virtual bool baseCellsReadConcurrently() const { return false; }
+    // Whether baseCellView and baseCellIsNull of field may run on several threads at once while
+    // the rows do not change (a filter pass over many rows then uses several); the default is no.
+    virtual bool baseCellsReadConcurrently(int /*field*/) const { return false; }
 
     // A stable identity of a base row's record across changes of order or limits; the
     // default is the base row itself.

@@ -68,8 +68,12 @@ protected:
     std::string baseCellText(int baseRow, int field) const override;
     std::string_view baseCellView(int baseRow, int field, std::string& scratch) const override;
     bool baseCellIsNull(int baseRow, int field) const override;
-    // The result is read-only once collected.
-    bool baseCellsReadConcurrently() const override { return true; }
+    // Cells laid out in the result are only read; cells read from the records when asked may
+    // decode.
+    bool baseCellsReadConcurrently(int field) const override
+    {
+        return !m_result.overRecords() || !m_result.column(field).cells.empty();
+    }
 
 private:
     std::string m_databaseName;

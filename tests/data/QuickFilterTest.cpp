@@ -220,7 +220,7 @@ protected:
     {
         return m_views ? cell(row, field) : TDataSet::baseCellView(row, field, scratch);
     }
-    bool baseCellsReadConcurrently() const override { return m_concurrent; }
+    bool baseCellsReadConcurrently(int) const override { return m_concurrent; }
 
 private:
     std::string_view cell(int row, int field) const

@@ -301,13 +301,17 @@ void TDataSet::applyFilter(bool narrow)
 void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows)
 {
     const std::size_t count = candidates ? candidates->size() : static_cast<std::size_t>(std::max(baseRows, 0));
-    // Large lists are cut into blocks that several threads test when the cells may be read
-    // from several threads at once; each block keeps its own passing rows, joined in order.
-    // Starting a thread costs about what testing a hundred thousand rows saves.
+    std::span<const std::string_view> cells = baseColumnCells(test.field());
+    if (cells.size() != static_cast<std::size_t>(std::max(baseRows, 0))) {
+        cells = {};
+    }
+    // Large lists of a column held whole are cut into blocks that several threads test; each
+    // block keeps its own passing rows, joined in order. Starting a thread costs about what
+    // testing a hundred thousand rows saves.
     constexpr std::size_t blockRows = 16384;
     constexpr std::size_t blocksPerThread = 8;
-    if (!baseCellsReadConcurrently(test.field()) || count < 2 * blocksPerThread * blockRows) {
-        selectRange(test, candidates, 0, count, m_visible);
+    if (cells.empty() || count < 2 * blocksPerThread * blockRows) {
+        selectRange(test, cells, candidates, 0, count, m_visible);
         return;
     }
     const std::size_t blocks = (count + blockRows - 1) / blockRows;
@@ -316,7 +320,7 @@ void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* ca
     paradox::parallelFor(blocks, blocksPerThread, [&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b) {
             try {
-                selectRange(test, candidates, b * blockRows, std::min(count, (b + 1) * blockRows), passed[b]);
+                selectRange(test, cells, candidates, b * blockRows, std::min(count, (b + 1) * blockRows), passed[b]);
             } catch (...) {
                 failures[b] = std::current_exception();
             }
@@ -331,11 +335,22 @@ void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* ca
 }
 
 void TDataSet::selectRange(const FilterCellTest& test,
+                           std::span<const std::string_view> cells,
                            const std::vector<int>* candidates,
                            std::size_t first,
                            std::size_t last,
                            std::vector<int>& out) const
 {
+    if (!cells.empty()) {
+        // A null cell's view is empty, so it reads as empty text with no test of its own.
+        for (std::size_t i = first; i < last; ++i) {
+            const int row = candidates ? (*candidates)[i] : static_cast<int>(i);
+            if (test.matches(cells[static_cast<std::size_t>(row)])) {
+                out.push_back(row);
+            }
+        }
+        return;
+    }
     // Cells are read a batch at a time and their texts fetched into the cache before any is
     // tested, so that the memory reads of one batch overlap instead of waiting one by one.
     constexpr std::size_t batch = 16;

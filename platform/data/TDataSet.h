@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,9 +111,10 @@ protected:
         return scratch;
     }
 
-    // Whether baseCellView and baseCellIsNull of field may run on several threads at once while
-    // the rows do not change (a filter pass over many rows then uses several); the default is no.
-    virtual bool baseCellsReadConcurrently(int /*field*/) const { return false; }
+    // Every base row's cell of field in order, where the subclass holds them so (a null data()
+    // for null), for filter passes over a whole column, which may read it from several threads;
+    // empty otherwise (the default), and passes read cell by cell.
+    virtual std::span<const std::string_view> baseColumnCells(int /*field*/) const { return {}; }
 
     // A stable identity of a base row's record across changes of order or limits; the
     // default is the base row itself.
@@ -149,8 +151,10 @@ private:
     void applyFilter(bool narrow = false);
     // Adds to m_visible the rows that pass test, of candidates or else of every base row.
     void selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows);
-    // Adds to out the rows of [first, last) of candidates (or of the base rows) that pass test.
+    // Adds to out the rows of [first, last) of candidates (or of the base rows) that pass test;
+    // cells is baseColumnCells of the test's field.
     void selectRange(const FilterCellTest& test,
+                     std::span<const std::string_view> cells,
                      const std::vector<int>* candidates,
                      std::size_t first,
                      std::size_t last,

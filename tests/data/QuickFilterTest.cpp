@@ -177,16 +177,21 @@ TEST(QuickFilterCellTest, NarrowsOnlyWhereEveryPassingTextPassesTheWiderTest)
     EXPECT_FALSE(narrow->narrows(*wide));
 }
 
+// How a dataset hands out its cells.
+enum class Cells {
+    Column, // the Name column whole, and views of single cells
+    Views, // views of single cells only
+    Copies // copies into the scratch text, as a table does
+};
+
 // A dataset over rows held in memory: Name (text) and ID (the row's number at the time the rows
-// were given). It hands out views of its cells or, like a table, copies into the scratch text.
-// Filters read a null cell as empty text whatever text the dataset gives for it.
+// were given). Filters read a null cell as empty text whatever text the dataset gives for it.
 class MemoryDataSet : public TDataSet
 {
 public:
-    MemoryDataSet(std::vector<Cell> names, bool concurrent, bool views)
+    MemoryDataSet(std::vector<Cell> names, Cells cells)
         : m_names(std::move(names))
-        , m_concurrent(concurrent)
-        , m_views(views)
+        , m_cells(cells)
     {
         renumber();
     }
@@ -218,9 +223,15 @@ protected:
     }
     std::string_view baseCellView(int row, int field, std::string& scratch) const override
     {
-        return m_views ? cell(row, field) : TDataSet::baseCellView(row, field, scratch);
+        return m_cells == Cells::Copies ? TDataSet::baseCellView(row, field, scratch) : cell(row, field);
     }
-    bool baseCellsReadConcurrently(int) const override { return m_concurrent; }
+    std::span<const std::string_view> baseColumnCells(int field) const override
+    {
+        if (m_cells != Cells::Column || field != 0) {
+            return {};
+        }
+        return m_column;
+    }
 
 private:
     std::string_view cell(int row, int field) const
@@ -235,15 +246,17 @@ private:
     void renumber()
     {
         m_ids.clear();
+        m_column.clear();
         for (std::size_t r = 0; r < m_names.size(); ++r) {
             m_ids.push_back(std::to_string(r));
+            m_column.push_back(m_names[r] ? std::string_view(*m_names[r]) : std::string_view());
         }
     }
 
     std::vector<Cell> m_names;
     std::vector<std::string> m_ids;
-    bool m_concurrent;
-    bool m_views;
+    std::vector<std::string_view> m_column;
+    Cells m_cells;
 };
 
 // count names built from awkward starts and random tails (longer than a short string's own
@@ -340,14 +353,20 @@ void checkTypedSettings(MemoryDataSet& ds, const std::vector<Options>& optionSet
 TEST(QuickFilterPass, LongListOnSeveralThreadsGivesTheEvaluatorsRows)
 {
     // Long enough for the pass to be split across threads.
-    MemoryDataSet ds(awkwardNames(280000, 1), true, true);
+    MemoryDataSet ds(awkwardNames(280000, 1), Cells::Column);
     checkTypedSettings(ds, { Options { TFilterOption::foCaseInsensitive }, Options {} });
 }
 
 TEST(QuickFilterPass, CopiedCellsGiveTheEvaluatorsRows)
 {
     // Every cell read comes in its own scratch text, as from a table.
-    MemoryDataSet ds(awkwardNames(20000, 2), false, false);
+    MemoryDataSet ds(awkwardNames(20000, 2), Cells::Copies);
+    checkTypedSettings(ds);
+}
+
+TEST(QuickFilterPass, CellViewsGiveTheEvaluatorsRows)
+{
+    MemoryDataSet ds(awkwardNames(20000, 3), Cells::Views);
     checkTypedSettings(ds);
 }
 
@@ -355,7 +374,7 @@ TEST(QuickFilterPass, NewRowsAreNotNarrowedToTheOldOnesRows)
 {
     std::vector<Cell> names(2500, Cell("Marc"));
     names.resize(5000, Cell("zz"));
-    MemoryDataSet ds(names, false, true);
+    MemoryDataSet ds(names, Cells::Column);
     ds.SetFiltered(true);
     ds.SetFilterOptions({ TFilterOption::foCaseInsensitive });
     ds.Open();
@@ -385,15 +404,16 @@ TEST(QuickFilterPass, NewRowsAreNotNarrowedToTheOldOnesRows)
 
 TEST(QuickFilterPass, PerfumeListOfARealCatalogue)
 {
-    // Names through the table file, the memo-free text column and the statement's result.
+    // Cells through the table file, its text columns and the statement's result: Name is one
+    // the statement orders by, Type one it does not read.
     const char* const names[] = { "Mary", "mARy",    "MARGOT", "Mär",         "mé",     "Émile",     "émile", "éclat",
                                   "a*bc", "a*b",     "l'eau",  "L'EAU bleue", "'''x",   "Rose d'Or", "",      "m",
                                   " m",   "Ma Rose", "ß",      "MARIE-ROSE",  "zz top", "m*",        "M*A" };
+    const std::size_t count = std::size(names);
     CatalogueData data;
-    std::int32_t id = 0;
-    for (const char* name : names) {
-        ++id;
-        data.perfumes.push_back({ id, name, "extrait", "", "", "", "", "", "", "" });
+    for (std::size_t i = 0; i < count; ++i) {
+        data.perfumes.push_back(
+            { static_cast<std::int32_t>(i + 1), names[i], names[(i + 5) % count], "", "", "", "", "", "", "" });
     }
     data.suppliers = { { 1, "Maison", "", "", "", "" } };
     TempDir dir;
@@ -407,45 +427,47 @@ TEST(QuickFilterPass, PerfumeListOfARealCatalogue)
     q.SetDatabaseName("QUICKFILTER");
     q.SQL().Add("SELECT * FROM Material ORDER BY Name");
     q.Open();
-    const int nameField = q.FieldByName("Name")->Index();
-    std::vector<Cell> rows;
+    const auto indexOf = [&](std::string_view n) {
+        const TField* field = q.FindField(std::string(n));
+        return field ? field->Index() : -1;
+    };
+    // Every row's cells as the unfiltered query gives them.
+    std::vector<std::vector<Cell>> rows;
     for (int r = 0; r < q.RecordCount(); ++r) {
-        rows.push_back(q.CellIsNull(r, nameField) ? Cell() : Cell(q.CellText(r, nameField)));
+        std::vector<Cell> cells;
+        for (int field = 0; field < q.FieldCount(); ++field) {
+            cells.push_back(q.CellIsNull(r, field) ? Cell() : Cell(q.CellText(r, field)));
+        }
+        rows.push_back(std::move(cells));
     }
-    ASSERT_EQ(rows.size(), std::size(names));
+    ASSERT_EQ(rows.size(), count);
+    const int idField = indexOf("ID");
     q.SetFiltered(true);
     for (const bool ci : { true, false }) {
         q.SetFilterOptions(ci ? std::vector { TFilterOption::foCaseInsensitive } : std::vector<TFilterOption> {});
-        for (const char* setting : { "Name = 'm*'",
-                                     "Name = 'ma*'",
-                                     "Name = 'mar*'",
-                                     "Name = 'm*'",
-                                     "Name = 'é*'",
-                                     "Name = 'É*'",
-                                     "Name = 'éc*'",
-                                     "Name = 'a*b*'",
-                                     "Name = 'l''*'",
-                                     "Name = ''",
-                                     "Name <> ''",
-                                     "Name = 'm'",
-                                     "Name = 'm**'",
-                                     "Name = ' m*'",
-                                     "Name >= 'M'" }) {
+        for (const char* setting :
+             { "Name = 'm*'", "Name = 'ma*'", "Name = 'mar*'", "Name = 'm*'",   "Name = 'é*'",
+               "Name = 'É*'", "Name = 'éc*'", "Name = 'a*b*'", "Name = 'l''*'", "Name = ''",
+               "Name <> ''",  "Name = 'm'",   "Name = 'm**'",  "Name = ' m*'",  "Name >= 'M'",
+               "Type = 'm*'", "Type = 'ma*'", "Type = 'É*'",   "Type = ''",     "Type <> 'm*'" }) {
             q.SetFilter(setting);
             FilterExpression f = FilterExpression::parse(setting);
-            f.bind([&](std::string_view n) {
-                const TField* field = q.FindField(std::string(n));
-                return field ? field->Index() : -1;
-            });
+            f.bind(indexOf);
             std::vector<std::string> expected;
-            for (const Cell& cell : rows) {
-                if (generalMatch(f, 0, cell, ci, true)) {
-                    expected.push_back(cell.value_or("<null>"));
+            for (const std::vector<Cell>& cells : rows) {
+                const bool pass = f.matches(
+                    [&](int field) {
+                        const Cell& cell = cells[static_cast<std::size_t>(field)];
+                        return FilterOperand { cell ? std::string_view(*cell) : std::string_view(), !cell, false };
+                    },
+                    ci);
+                if (pass) {
+                    expected.push_back(*cells[static_cast<std::size_t>(idField)]);
                 }
             }
             std::vector<std::string> got;
             for (int r = 0; r < q.RecordCount(); ++r) {
-                got.push_back(q.CellIsNull(r, nameField) ? "<null>" : q.CellText(r, nameField));
+                got.push_back(q.CellText(r, idField));
             }
             EXPECT_EQ(got, expected) << setting << " ci=" << ci;
         }

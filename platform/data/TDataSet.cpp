@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <utility>
 
 namespace qel::data {
@@ -301,56 +300,64 @@ void TDataSet::applyFilter(bool narrow)
 void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows)
 {
     const std::size_t count = candidates ? candidates->size() : static_cast<std::size_t>(std::max(baseRows, 0));
-    std::span<const std::string_view> cells = baseColumnCells(test.field());
-    if (cells.size() != static_cast<std::size_t>(std::max(baseRows, 0))) {
-        cells = {};
+    const std::span<const std::string_view> cells = baseColumnCells(test.field());
+    if (cells.size() != static_cast<std::size_t>(std::max(baseRows, 0)) || cells.empty()) {
+        selectCells(test, candidates, count);
+        return;
     }
-    // Large lists of a column held whole are cut into blocks that several threads test; each
-    // block keeps its own passing rows, joined in order. Starting a thread costs about what
-    // testing a hundred thousand rows saves.
+    // Each block of rows writes the rows that pass over its own stretch of m_visible, and the
+    // stretches are then closed up in order. Large lists are split across threads block by
+    // block; starting a thread costs about what testing a hundred thousand rows saves.
     constexpr std::size_t blockRows = 16384;
     constexpr std::size_t blocksPerThread = 8;
-    if (cells.empty() || count < 2 * blocksPerThread * blockRows) {
-        selectRange(test, cells, candidates, 0, count, m_visible);
-        return;
-    }
     const std::size_t blocks = (count + blockRows - 1) / blockRows;
-    std::vector<std::vector<int>> passed(blocks);
-    std::vector<std::exception_ptr> failures(blocks);
-    paradox::parallelFor(blocks, blocksPerThread, [&](std::size_t first, std::size_t last) {
+    std::vector<std::size_t> passed(blocks);
+    m_visible.resize(count);
+    const auto testBlocks = [&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b) {
-            try {
-                selectRange(test, cells, candidates, b * blockRows, std::min(count, (b + 1) * blockRows), passed[b]);
-            } catch (...) {
-                failures[b] = std::current_exception();
-            }
+            passed[b] = selectColumnRange(test,
+                                          cells,
+                                          candidates,
+                                          b * blockRows,
+                                          std::min(count, (b + 1) * blockRows),
+                                          m_visible.data() + b * blockRows);
         }
-    });
-    for (std::size_t b = 0; b < blocks; ++b) {
-        if (failures[b]) {
-            std::rethrow_exception(failures[b]);
-        }
-        m_visible.insert(m_visible.end(), passed[b].begin(), passed[b].end());
+    };
+    if (count < 2 * blocksPerThread * blockRows) {
+        testBlocks(0, blocks);
+    } else {
+        paradox::parallelFor(blocks, blocksPerThread, testBlocks);
     }
+    std::size_t size = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::copy_n(m_visible.begin() + static_cast<std::ptrdiff_t>(b * blockRows),
+                    passed[b],
+                    m_visible.begin() + static_cast<std::ptrdiff_t>(size));
+        size += passed[b];
+    }
+    m_visible.resize(size);
 }
 
-void TDataSet::selectRange(const FilterCellTest& test,
-                           std::span<const std::string_view> cells,
-                           const std::vector<int>* candidates,
-                           std::size_t first,
-                           std::size_t last,
-                           std::vector<int>& out) const
+std::size_t TDataSet::selectColumnRange(const FilterCellTest& test,
+                                        std::span<const std::string_view> cells,
+                                        const std::vector<int>* candidates,
+                                        std::size_t first,
+                                        std::size_t last,
+                                        int* out)
 {
-    if (!cells.empty()) {
-        // A null cell's view is empty, so it reads as empty text with no test of its own.
-        for (std::size_t i = first; i < last; ++i) {
-            const int row = candidates ? (*candidates)[i] : static_cast<int>(i);
-            if (test.matches(cells[static_cast<std::size_t>(row)])) {
-                out.push_back(row);
-            }
+    // A null cell's view is empty, so it reads as empty text with no test of its own.
+    std::size_t n = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const int row = candidates ? (*candidates)[i] : static_cast<int>(i);
+        if (test.matches(cells[static_cast<std::size_t>(row)])) {
+            out[n++] = row;
         }
-        return;
     }
+    return n;
+}
+
+void TDataSet::selectCells(const FilterCellTest& test, const std::vector<int>* candidates, std::size_t count)
+{
     // Cells are read a batch at a time and their texts fetched into the cache before any is
     // tested, so that the memory reads of one batch overlap instead of waiting one by one.
     constexpr std::size_t batch = 16;
@@ -359,8 +366,8 @@ void TDataSet::selectRange(const FilterCellTest& test,
     std::array<int, batch> rows;
     const int field = test.field();
     const bool blankPasses = test.matches({});
-    for (std::size_t start = first; start < last; start += batch) {
-        const std::size_t size = std::min(batch, last - start);
+    for (std::size_t start = 0; start < count; start += batch) {
+        const std::size_t size = std::min(batch, count - start);
         for (std::size_t k = 0; k < size; ++k) {
             rows[k] = candidates ? (*candidates)[start + k] : static_cast<int>(start + k);
             texts[k] = baseCellView(rows[k], field, scratch[k]);
@@ -373,7 +380,7 @@ void TDataSet::selectRange(const FilterCellTest& test,
                 pass = blankPasses;
             }
             if (pass) {
-                out.push_back(rows[k]);
+                m_visible.push_back(rows[k]);
             }
         }
     }

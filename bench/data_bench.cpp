@@ -4,7 +4,8 @@
 // indexes the main window's tables select, and then runs itself RUNS times (at least 5) in a
 // fresh process each ("--run"), so that first-use figures repeat: connecting and opening the
 // main window's five tables plus the all-records statement on the perfume list (and the same
-// statement again, also through local SQL alone); quick-filter settings; the first brand and
+// statement again, also through local SQL alone, and with every cell of its result read once,
+// as the peer writes every cell out); quick-filter settings; the first brand and
 // sales statements and warm ones; the four-criteria statement; FindNearest on the name index;
 // the process's peak memory against the catalogue's size on disk. Every figure is the median
 // of the runs. It then writes the same records into a SQLite file and runs the all-records
@@ -152,6 +153,18 @@ int runOnce(const fs::path& dir, int perfumes)
     print("names", names.value());
     print("again", timeMs([&] { runQuery(qrySelect, AllRecords); }));
     print("sqlAlone", timeMs([&] { (void)LocalSql::of(mainData).query(AllRecords); }));
+    // The peer writes out every cell; the same statement with every cell of its result read once.
+    std::size_t cellBytes = 0;
+    print("everyCell", timeMs([&] {
+              const LocalSqlResult all = LocalSql::of(mainData).query(AllRecords);
+              std::string scratch;
+              for (std::size_t r = 0; r < all.rowCount(); ++r) {
+                  for (int c = 0; c < all.columnCount(); ++c) {
+                      cellBytes += all.view(r, c, scratch).size();
+                  }
+              }
+          }));
+    print("cellBytes", static_cast<double>(cellBytes));
 
     double filterRows = 0;
     bool firstFilter = true;
@@ -387,6 +400,9 @@ int main(int argc, char** argv)
         std::printf("  all-records statement again            %8.1f  (local SQL alone %.1f)\n",
                     f.median("again"),
                     f.median("sqlAlone"));
+        std::printf("  the same with every cell read once     %8.1f  (%.0f bytes of text)\n",
+                    f.median("everyCell"),
+                    f.median("cellBytes"));
         std::printf("  quick filter, first setting            %8.2f\n", f.median("filterFirst"));
         std::printf("  quick filter, later settings           %8.2f  (%zu settings a run) goal < 2\n",
                     f.median("filter"),
@@ -480,10 +496,13 @@ int main(int argc, char** argv)
         std::printf("\npeer: %s, median of %d runs, output to /dev/null, same cache size (ms)   ours / peer\n",
                     sqlite3Program.c_str(),
                     runs);
-        std::printf("  all-records statement                  %8.1f   %6.2f  (first list) %6.2f  (again) goal <= 1\n",
-                    median(peerList),
-                    f.median("list") / median(peerList),
-                    f.median("again") / median(peerList));
+        std::printf(
+            "  all-records statement                  %8.1f   %6.2f  (first list) %6.2f  (again) %6.2f  (again, "
+            "every cell read) goal <= 1\n",
+            median(peerList),
+            f.median("list") / median(peerList),
+            f.median("again") / median(peerList),
+            f.median("everyCell") / median(peerList));
         std::printf("    same %zu names in the same order as ours: %s\n", peerRows, sameList ? "yes" : "NO");
         std::printf("  brand statement, mean of %d            %8.3f   %6.2f\n",
                     WarmLinkStatements,

@@ -2,6 +2,7 @@
 #include "platform/data/IndexOrder.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexOrder.h"
 #include "platform/paradox/read/ParadoxTable.h"
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <numeric>
 
 namespace qel::data {
@@ -90,20 +92,7 @@ IndexOrder::IndexOrder(std::shared_ptr<const paradox::ParadoxTable> table, parad
         }
     }
     const std::size_t n = m_table.recordCount();
-    m_offsets.reserve(n + 1);
-    m_keyBytes.reserve(n * (m_def.fields.size() * 12 + 4));
-    KeyPart part;
-    for (std::size_t r = 0; r < n; ++r) {
-        m_offsets.push_back(m_keyBytes.size());
-        for (int f : m_def.fields) {
-            paradox::IndexField field = paradox::indexField(m_table, r, static_cast<std::size_t>(f), m_collation);
-            part.kind = partKind(field.kind);
-            part.number = field.number;
-            part.text = std::move(field.text);
-            Key::encode(part, m_keyBytes);
-        }
-    }
-    m_offsets.push_back(m_keyBytes.size());
+    buildKeys(n);
 
     m_rows.resize(n);
     std::iota(m_rows.begin(), m_rows.end(), 0);
@@ -120,6 +109,61 @@ IndexOrder::IndexOrder(std::shared_ptr<const paradox::ParadoxTable> table, parad
         return;
     }
     sortRows();
+}
+
+void IndexOrder::buildKeys(std::size_t n)
+{
+    // The keys of consecutive row ranges are encoded on several threads (the table is only
+    // read), each range into its own buffer, then laid end to end in row order.
+    struct Piece
+    {
+        std::string bytes;
+        std::vector<std::size_t> offsets; // into bytes, one per row
+        std::exception_ptr error;
+    };
+    const std::size_t pieces = std::clamp<std::size_t>(n / RowsPerPiece, 1, paradox::workerThreads());
+    std::vector<Piece> parts(pieces);
+    paradox::parallelFor(pieces, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p) {
+            Piece& piece = parts[p];
+            const std::size_t from = n * p / pieces;
+            const std::size_t to = n * (p + 1) / pieces;
+            try {
+                piece.offsets.reserve(to - from);
+                piece.bytes.reserve((to - from) * (m_def.fields.size() * 12 + 4));
+                KeyPart part;
+                for (std::size_t r = from; r < to; ++r) {
+                    piece.offsets.push_back(piece.bytes.size());
+                    for (int f : m_def.fields) {
+                        paradox::IndexField field
+                            = paradox::indexField(m_table, r, static_cast<std::size_t>(f), m_collation);
+                        part.kind = partKind(field.kind);
+                        part.number = field.number;
+                        part.text = std::move(field.text);
+                        Key::encode(part, piece.bytes);
+                    }
+                }
+            } catch (...) {
+                piece.error = std::current_exception();
+            }
+        }
+    });
+    std::size_t total = 0;
+    for (const Piece& piece : parts) {
+        if (piece.error) {
+            std::rethrow_exception(piece.error);
+        }
+        total += piece.bytes.size();
+    }
+    m_keyBytes.reserve(total);
+    m_offsets.reserve(n + 1);
+    for (const Piece& piece : parts) {
+        for (const std::size_t offset : piece.offsets) {
+            m_offsets.push_back(m_keyBytes.size() + offset);
+        }
+        m_keyBytes += piece.bytes;
+    }
+    m_offsets.push_back(m_keyBytes.size());
 }
 
 void IndexOrder::sortRows()
@@ -146,7 +190,7 @@ void IndexOrder::sortRows()
         items[r] = Item { word(key, 0), word(key, 8), static_cast<int>(r) };
     }
     const bool descending = m_def.descending;
-    std::sort(items.begin(), items.end(), [this, descending](const Item& a, const Item& b) {
+    const auto less = [this, descending](const Item& a, const Item& b) {
         int c = 0;
         if (a.high != b.high) {
             c = a.high < b.high ? -1 : 1;
@@ -159,7 +203,26 @@ void IndexOrder::sortRows()
             return descending ? c > 0 : c < 0;
         }
         return a.row < b.row;
+    };
+    // Ties are broken by the row, so no two items are equal and the sorted order is one and the
+    // same however the work is split: runs sorted on several threads, then merged pairwise.
+    const std::size_t runs
+        = std::bit_floor(std::clamp<std::size_t>(items.size() / RowsPerPiece, 1, paradox::workerThreads()));
+    const auto bound
+        = [&](std::size_t run) { return items.begin() + static_cast<std::ptrdiff_t>(items.size() * run / runs); };
+    paradox::parallelFor(runs, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            std::sort(bound(k), bound(k + 1), less);
+        }
     });
+    for (std::size_t width = 1; width < runs; width *= 2) {
+        paradox::parallelFor(runs / (2 * width), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::size_t first = 2 * width * k;
+                std::inplace_merge(bound(first), bound(first + width), bound(first + 2 * width), less);
+            }
+        });
+    }
     for (std::size_t i = 0; i < items.size(); ++i) {
         m_rows[i] = items[i].row;
     }

@@ -60,7 +60,11 @@ private:
     KeyPart partOf(int physicalRow, int keyField) const;
 
     std::string_view keyOf(int physicalRow) const;
+    void buildKeys(std::size_t rowCount);
     void sortRows();
+
+    // Rows worth a thread of their own when keys are built and sorted.
+    static constexpr std::size_t RowsPerPiece = 8192;
 
     std::shared_ptr<const paradox::ParadoxTable> m_tableHold;
     const paradox::ParadoxTable& m_table;

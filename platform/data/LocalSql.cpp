@@ -332,9 +332,9 @@ std::optional<LocalSqlResult> LocalSql::queryRecords(sqlite3_stmt* stmt, const s
         return std::nullopt;
     }
     try {
-        // A statement that reads the memos fails on a memo file that cannot be read, as the
-        // cells SQLite steps through would.
-        data->decodeMemoColumns(*records.table);
+        // A statement that reads the memos fails on a memo file that is missing or cut short, as
+        // the cells SQLite steps through would; the memos themselves are read when shown.
+        data->checkMemoColumns(*records.table);
     } catch (const std::exception& e) {
         throw EDatabaseError(kindOf(e, DbErrorKind::Sql), std::string(e.what()) + " in statement: " + statement);
     }

@@ -2,6 +2,7 @@
 #include "platform/data/LocalSqlResult.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/EngineErrors.h"
 #include "platform/data/ParadoxVirtualTable.h"
 #include "platform/data/ParadoxVirtualTableData.h"
 
@@ -203,8 +204,12 @@ std::string_view LocalSqlResult::recordCell(std::size_t row, int column, std::st
         return scratch;
     }
     std::string_view text;
-    if (!records.data->cellText(*records.table, record, column, scratch, text)) {
-        return {};
+    try {
+        if (!records.data->cellText(*records.table, record, column, scratch, text)) {
+            return {};
+        }
+    } catch (const std::exception& e) {
+        throw databaseError(e); // a memo read only now, in a damaged block
     }
     return text;
 }

@@ -346,20 +346,14 @@ void ParadoxVirtualTableData::prepareTextColumns(const paradox::ParadoxTable& ta
     }
 }
 
-void ParadoxVirtualTableData::decodeMemoColumns(const paradox::ParadoxTable& table)
+void ParadoxVirtualTableData::checkMemoColumns(const paradox::ParadoxTable& table) const
 {
-    std::uint64_t memos = 0;
-    for (int c = 0; c < columnCount() && c < 63; ++c) {
-        const FieldType type = table.fields()[static_cast<std::size_t>(c)].type;
+    for (std::size_t field = 0; field < table.fields().size(); ++field) {
+        const FieldType type = table.fields()[field].type;
         if (type == FieldType::Memo || type == FieldType::FormattedMemo) {
-            memos |= std::uint64_t { 1 } << c;
-        }
-    }
-    prepareTextColumns(table, memos);
-    for (int c = 0; c < columnCount(); ++c) {
-        const FieldType type = table.fields()[static_cast<std::size_t>(c)].type;
-        if (type == FieldType::Memo || type == FieldType::FormattedMemo) {
-            (void)textColumn(table, c);
+            for (std::size_t r = 0; r < m_rowCount; ++r) {
+                table.checkMemoReference(r, field);
+            }
         }
     }
 }

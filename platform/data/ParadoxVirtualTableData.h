@@ -73,9 +73,10 @@ public:
     // marks them). A statement reading a whole large table would otherwise decode its columns
     // one after the other on first use. Throws what decoding throws.
     void prepareTextColumns(const paradox::ParadoxTable& table, std::uint64_t columns);
-    // The same for every memo column, also a single one, so that a memo file that cannot be read
-    // fails here rather than when a cell is read. Throws what decoding throws.
-    void decodeMemoColumns(const paradox::ParadoxTable& table);
+    // Checks every memo value's place in the memo file without reading it, so that a statement
+    // over a memo file that is missing or cut short fails at once, not when a cell is shown.
+    // Throws ParadoxError.
+    void checkMemoColumns(const paradox::ParadoxTable& table) const;
 
     // Rows whose integer column equals value, ascending. Integer columns only.
     std::span<const std::uint32_t> rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value);

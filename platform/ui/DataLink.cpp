@@ -3,6 +3,7 @@
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
+#include "platform/ui/TApplication.h"
 
 namespace qel::ui {
 
@@ -49,7 +50,13 @@ QString DataLink::text() const
         return {};
     }
     const qel::data::TField* field = ds->FindField(m_field);
-    return field ? QString::fromStdString(field->AsString()) : QString();
+    try {
+        return field ? QString::fromStdString(field->AsString()) : QString();
+    } catch (const std::exception& e) {
+        // A value read only now (a memo in a damaged block): the control stays blank.
+        Application.ShowExceptionLater(e);
+        return {};
+    }
 }
 
 bool DataLink::canEdit() const

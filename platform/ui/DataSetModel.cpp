@@ -3,6 +3,7 @@
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
+#include "platform/ui/TApplication.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -129,7 +130,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     if (!ds || field < 0 || index.row() >= ds->RecordCount()) {
         return QString();
     }
-    return QString::fromStdString(ds->CellText(index.row(), field));
+    try {
+        return QString::fromStdString(ds->CellText(index.row(), field));
+    } catch (const std::exception& e) {
+        // A value read only now (a memo in a damaged block): the cell stays blank.
+        Application.ShowExceptionLater(e);
+        return QString();
+    }
 }
 
 void DataSetModel::setIndicatorRow(int row)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace qel::ui {
 
@@ -76,6 +77,14 @@ void TApplication::ShowException(const std::exception& error)
 void TApplication::ShowException(const std::string& message)
 {
     MessageBoxes::show(TMsgDlgType::mtError, m_title, QString::fromStdString(message));
+}
+
+void TApplication::ShowExceptionLater(const std::exception& error)
+{
+    std::string message = error.what();
+    if (m_passiveErrors.insert(message).second) {
+        QTimer::singleShot(0, qApp, [this, message] { ShowException(message); });
+    }
 }
 
 void TApplication::guard(const TNotifyEvent& handler, QObject* sender)

@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace qel::ui {
@@ -53,6 +54,11 @@ public:
     void ShowException(const std::exception& error);
     void ShowException(const std::string& message);
 
+    // The default error box once the current event is handled, for failures met where a box
+    // cannot open (painting, a control refreshing its text), which repeat on every repaint: a
+    // message is shown once only.
+    void ShowExceptionLater(const std::exception& error);
+
     // Runs handler(sender) when set, catching every exception into the default error box.
     static void guard(const TNotifyEvent& handler, QObject* sender);
     static void guard(const std::function<void()>& action);
@@ -66,6 +72,7 @@ private:
     TForm* m_mainForm = nullptr;
     bool m_terminated = false;
     std::function<bool(const QUrl&)> m_urlOpener;
+    std::set<std::string> m_passiveErrors; // shown or waiting to be
 };
 
 extern TApplication Application;

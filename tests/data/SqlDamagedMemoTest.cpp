@@ -2,6 +2,8 @@
 // an error instead of giving blank texts, every time it runs, and statements that read only
 // the table's other columns still answer in full. The memo columns of one statement are
 // decoded together, so this also shows that a failure in one of them spoils none of the others.
+// A list of every field reads its memos when they are shown: a block spoiled inside a file of
+// the right length is found then.
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TQuery.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace qel::data;
@@ -103,6 +106,41 @@ TEST_F(SqlDamagedMemo, StatementsReadingTheMemosFailEveryTime)
     // The fields held in the records themselves are unharmed.
     EXPECT_EQ(rows("SELECT ID, Name, Type, MaterialID FROM Material ORDER BY Name"),
               static_cast<int>(m_data.perfumes.size()));
+}
+
+// A memo file whose length is right but one of whose blocks is spoiled: the list of every field
+// opens, since its memos are read only when shown, and reading a memo in that block fails with
+// the error naming the memo file, every time, while every other cell reads as written.
+TEST_F(SqlDamagedMemo, AMemoInASpoiledBlockFailsWhenItIsRead)
+{
+    const auto memoFile = m_dir.path() / "MATERIAL.MB";
+    {
+        std::fstream f(memoFile, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096);
+        const std::string spoiled(4096, '\x5a');
+        f.write(spoiled.data(), static_cast<std::streamsize>(spoiled.size()));
+    }
+    TQuery q;
+    q.SetDatabaseName("DAMAGEDMEMO");
+    q.SQL().Add("SELECT * FROM Material ORDER BY ID");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), static_cast<int>(m_data.perfumes.size()));
+    int failed = 0;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        const PerfumeRecord& p = m_data.perfumes[static_cast<std::size_t>(r)];
+        EXPECT_EQ(q.CellText(r, 1), p.name);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                EXPECT_EQ(q.CellText(r, 7), p.composition);
+            } catch (const EDatabaseError& e) {
+                EXPECT_NE(std::string(e.what()).find("MATERIAL.MB"), std::string::npos) << e.what();
+                EXPECT_EQ(e.kind(), DbErrorKind::Corrupt) << e.what();
+                failed += attempt == 0 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(failed, q.RecordCount());
 }
 
 } // namespace

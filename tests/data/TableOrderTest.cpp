@@ -2,12 +2,17 @@
 // as numbers, text with and without regard to case, descending, ties in primary order; and
 // seeks and ranges over those orders.
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/IndexOrder.h"
 #include "platform/data/TSession.h"
 #include "platform/data/TTable.h"
+#include "platform/paradox/index/IndexOrder.h"
+#include "platform/paradox/read/ParadoxTable.h"
 #include "platform/paradox/write/TableWriter.h"
 #include "tests/data/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qel::data;
 using namespace qel::data::testing;
@@ -191,3 +196,48 @@ TEST(TableLanguageOrder, TextSortsByBaseLettersFirst)
 }
 
 } // namespace
+
+TEST(TableOrderLarge, OrdersBuiltOnManyThreadsMatchTheEngineOrder)
+{
+    // Enough records that the keys are built, and the rows sorted, in several pieces; few
+    // distinct values, so that ties (kept in record order) cross the pieces' borders.
+    TempDir dir;
+    qel::paradox::TableLayout layout;
+    layout.fields = { { "N", FieldType::Long, 4 }, { "V", FieldType::Number, 8 }, { "T", FieldType::Alpha, 12 } };
+    std::vector<std::vector<Value>> rows;
+    const char* const words[] = { "rose", "Rose", "ROSE", "amber", "Ambre", "musk", "", "vétiver", "cèdre" };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int i = 0; i < 70000; ++i) {
+        const std::uint32_t v = next();
+        const std::string t = std::string(words[next() % std::size(words)]) + (v % 3 ? "" : std::to_string(v % 5));
+        rows.push_back({ Value(FieldType::Long, std::int64_t { static_cast<int>(next() % 500) - 250 }),
+                         v % 11 == 0 ? Value(FieldType::Number, std::monostate {})
+                                     : Value(FieldType::Number, (static_cast<double>(v % 97) - 48) / 4),
+                         t.empty() ? Value(FieldType::Alpha, std::monostate {}) : Value(FieldType::Alpha, t) });
+    }
+    qel::paradox::writeTable(dir.path() / "LARGE.DB", layout, rows);
+    const auto table = qel::paradox::ParadoxTable::open(dir.path() / "LARGE.DB", "");
+    struct Case
+    {
+        std::vector<int> fields;
+        bool caseInsensitive;
+        bool descending;
+    };
+    const Case cases[] = {
+        { { 2 }, false, false }, { { 2 }, true, false },    { { 2, 0 }, true, true },
+        { { 1 }, false, false }, { { 0, 1 }, false, true }, { { 1, 2, 0 }, true, false },
+    };
+    for (const Case& c : cases) {
+        const auto def = qel::paradox::makeIndexDefinition(
+            table->header(), "order", c.fields, false, c.caseInsensitive, c.descending);
+        const IndexOrder order(table, def);
+        const auto expected = qel::paradox::indexOrder(*table, def);
+        ASSERT_EQ(order.rows().size(), expected.size());
+        EXPECT_TRUE(std::equal(order.rows().begin(),
+                               order.rows().end(),
+                               expected.begin(),
+                               [](int a, std::size_t b) { return static_cast<std::size_t>(a) == b; }))
+            << c.fields.size() << " fields, first " << c.fields[0];
+    }
+}

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -299,4 +300,39 @@ TEST(IndexCatalog, RandomDamageToAnIndexFileGivesAnErrorOrADefinitionNeverACrash
         }
     }
     EXPECT_GT(errors, 0) << "the damage went unnoticed every time";
+}
+
+TEST(IndexCatalog, TheCaseOfALargeNamedIndexIsToldFromAnyPartOfItsStoredOrder)
+{
+    // A protected table of 40,000 records whose names differ only in case in four of them: at
+    // the start or at the end of the index order. A case-sensitive index stores them in an order
+    // that a case-insensitive one would not (equal names go by the key), wherever they lie.
+    for (const bool atEnd : { false, true }) {
+        TempDir dir;
+        TableLayout layout;
+        layout.fields = { { "ID", FieldType::Long, 4 }, { "Name", FieldType::Alpha, 12 } };
+        layout.keyFieldCount = 1;
+        layout.password = "amber5";
+        std::vector<std::vector<Value>> records;
+        const int count = 40000;
+        for (int id = 1; id <= count; ++id) {
+            const int k = atEnd ? id - (count - 4) : id; // 1..4 for the four, else <= 0 or > 4
+            char name[16];
+            std::snprintf(name, sizeof name, "name%05d", id);
+            const std::string word = atEnd ? "zzz" : "aaa";
+            const std::string text = (k >= 1 && k <= 4) ? (k % 2 ? word : word.substr(0, 2) + "Z") : name;
+            records.push_back({ Value(FieldType::Long, std::int64_t { id }), Value(FieldType::Alpha, text) });
+        }
+        const fs::path db = dir.path() / "BIG.DB";
+        writeTable(db, layout, records);
+        const auto table = ParadoxTable::open(db, "amber5");
+        addIndex(db, *table, makeIndexDefinition(table->header(), "withcase", { 1 }, false, false, false));
+        addIndex(db, *table, makeIndexDefinition(table->header(), "nocase", { 1 }, false, true, false));
+        const auto defs = definitionsOf(db);
+        ASSERT_EQ(defs.size(), 3u);
+        EXPECT_EQ(defs[1].name, "withcase");
+        EXPECT_FALSE(defs[1].caseInsensitive) << (atEnd ? "at the end" : "at the start");
+        EXPECT_EQ(defs[2].name, "nocase");
+        EXPECT_TRUE(defs[2].caseInsensitive) << (atEnd ? "at the end" : "at the start");
+    }
 }

@@ -1,6 +1,7 @@
 // Encryption: the chunk transform, its block and memo uses, and the password checksum.
 #include "platform/paradox/cipher/Encryption.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -66,66 +67,49 @@ constexpr std::array<std::uint8_t, 256> TableC = {
 };
 // clang-format on
 
-struct ChunkParams
-{
-    std::uint8_t a, b, c, d;
-};
-
-// The permutation and mask of one chunk depend only on its parameters; working them out once
-// lets a run of chunks with the same parameters (a whole memo file) share them.
-struct ChunkPlan
-{
-    std::array<std::uint8_t, 256> y; // cipher offset of plain byte x
-    std::array<std::uint8_t, 256> mask; // XOR mask of plain byte x
-
-    explicit ChunkPlan(const ChunkParams& p)
-    {
-        for (unsigned x = 0; x < 256; ++x) {
-            y[x] = static_cast<std::uint8_t>(TableC[x] - p.d);
-            mask[x] = TableA[(x + p.a) & 0xFF] ^ TableB[(y[x] + p.b) & 0xFF] ^ TableC[(y[x] + p.c) & 0xFF];
-        }
+// TableC twice over, so that TableC[(y + c) & 0xFF] for a whole chunk is one run of 256 bytes.
+constexpr std::array<std::uint8_t, 512> TableCTwice = [] {
+    std::array<std::uint8_t, 512> t {};
+    for (unsigned i = 0; i < 512; ++i) {
+        t[i] = TableC[i & 0xFF];
     }
+    return t;
+}();
 
-    void decrypt(const std::uint8_t* cipher, std::uint8_t* plain) const
-    {
-        for (unsigned x = 0; x < 256; ++x) {
-            plain[x] = cipher[y[x]] ^ mask[x];
-        }
-    }
-
-    void encrypt(const std::uint8_t* plain, std::uint8_t* cipher) const
-    {
-        for (unsigned x = 0; x < 256; ++x) {
-            cipher[y[x]] = plain[x] ^ mask[x];
-        }
-    }
-};
-
-void encryptChunk(const ChunkParams& p, const std::uint8_t* plain, std::uint8_t* cipher)
+// One chunk: plain[x] = cipher[y] ^ A[x + a] ^ B[y + b] ^ C[y + c] with y = C[x] - d. The terms
+// that follow y are applied in cipher order (runs of 256 bytes the compiler vectorises), so
+// that only the permutation itself is done byte by byte.
+void decryptChunk(const ChunkCipher& k, std::uint8_t c, std::uint8_t d, std::uint8_t* chunk)
 {
-    ChunkPlan(p).encrypt(plain, cipher);
+    std::array<std::uint8_t, 256> t;
+    const std::uint8_t* cTerm = TableCTwice.data() + c;
+    for (unsigned y = 0; y < 256; ++y) {
+        t[y] = chunk[y] ^ k.b[y] ^ cTerm[y];
+    }
+    for (unsigned x = 0; x < 256; ++x) {
+        chunk[x] = t[static_cast<std::uint8_t>(TableC[x] - d)] ^ k.a[x];
+    }
 }
 
-template <bool Decrypt> void transformChunks(std::span<std::uint8_t> bytes, auto paramsForChunk)
+void encryptChunkInPlace(const ChunkCipher& k, std::uint8_t c, std::uint8_t d, std::uint8_t* chunk)
 {
-    assert(bytes.size() % 256 == 0);
-    std::array<std::uint8_t, 256> out {};
-    std::optional<ChunkParams> planned;
-    std::optional<ChunkPlan> plan;
-    for (std::size_t k = 0; k * 256 < bytes.size(); ++k) {
-        std::uint8_t* chunk = bytes.data() + k * 256;
-        const ChunkParams p = paramsForChunk(k);
-        if (!planned || std::memcmp(&*planned, &p, sizeof p) != 0) {
-            plan.emplace(p);
-            planned = p;
-        }
-        if constexpr (Decrypt) {
-            plan->decrypt(chunk, out.data());
-        } else {
-            plan->encrypt(chunk, out.data());
-        }
-        std::copy(out.begin(), out.end(), chunk);
+    std::array<std::uint8_t, 256> t;
+    for (unsigned x = 0; x < 256; ++x) {
+        t[x] = chunk[x] ^ k.a[x];
     }
+    for (unsigned x = 0; x < 256; ++x) {
+        chunk[static_cast<std::uint8_t>(TableC[x] - d)] = t[x];
+    }
+    const std::uint8_t* cTerm = TableCTwice.data() + c;
+    for (unsigned y = 0; y < 256; ++y) {
+        chunk[y] ^= k.b[y] ^ cTerm[y];
+    }
+}
+
+void encryptChunk(const ChunkCipher& k, std::uint8_t c, std::uint8_t d, const std::uint8_t* plain, std::uint8_t* cipher)
+{
+    std::copy_n(plain, 256, cipher);
+    encryptChunkInPlace(k, c, d, cipher);
 }
 
 } // namespace
@@ -142,7 +126,7 @@ std::uint32_t passwordChecksum(std::string_view password)
         buf[i] = static_cast<std::uint8_t>(password[i % len]);
     }
     // Both rounds of the checksum run the cipher in its encrypting direction.
-    encryptChunk({ buf[0], buf[1], buf[2], buf[3] }, buf.data(), out.data());
+    encryptChunk(ChunkCipher({ buf[0], buf[1] }), buf[2], buf[3], buf.data(), out.data());
     const std::uint32_t low16 = out[0] | (out[1] << 8);
 
     const std::size_t n = len < 256 ? len : 256;
@@ -152,7 +136,7 @@ std::uint32_t passwordChecksum(std::string_view password)
     for (std::size_t i = n; i < 256; ++i) {
         buf[i] = TableA[buf[i - n]] ^ static_cast<std::uint8_t>(i);
     }
-    encryptChunk({ buf[0], buf[20], buf[40], buf[255] }, buf.data(), out.data());
+    encryptChunk(ChunkCipher({ buf[0], buf[20] }), buf[40], buf[255], buf.data(), out.data());
     std::uint8_t y = 0;
     std::uint8_t z = 0;
     for (std::size_t i = 0; i < 256; i += 2) {
@@ -166,34 +150,75 @@ std::uint32_t passwordChecksum(std::string_view password)
     return (hi16 << 16) | low16;
 }
 
+ChunkCipher::ChunkCipher(EncryptionKey key)
+{
+    for (unsigned i = 0; i < 256; ++i) {
+        a[i] = TableA[(i + key.a) & 0xFF];
+        b[i] = TableB[(i + key.b) & 0xFF];
+    }
+}
+
+TableCipher::TableCipher(EncryptionKey key)
+    : m_key(key)
+    , m_chunk(key)
+{
+}
+
+namespace {
+
+// Runs transform over every 256-byte chunk; data blocks number their chunks (c = chunk index),
+// memo files give every chunk the same c.
+template <auto Transform>
+void eachChunk(const ChunkCipher& k, std::span<std::uint8_t> bytes, std::optional<std::uint8_t> c, std::uint8_t d)
+{
+    assert(bytes.size() % 256 == 0);
+    for (std::size_t i = 0; i * 256 < bytes.size(); ++i) {
+        Transform(k, c ? *c : static_cast<std::uint8_t>(i), d, bytes.data() + i * 256);
+    }
+}
+
+} // namespace
+
+void TableCipher::decryptDataBlock(std::uint32_t blockNumber, std::span<std::uint8_t> block) const
+{
+    eachChunk<decryptChunk>(m_chunk, block, std::nullopt, static_cast<std::uint8_t>(blockNumber));
+}
+
+void TableCipher::encryptDataBlock(std::uint32_t blockNumber, std::span<std::uint8_t> block) const
+{
+    eachChunk<encryptChunkInPlace>(m_chunk, block, std::nullopt, static_cast<std::uint8_t>(blockNumber));
+}
+
+void TableCipher::decryptMemo(std::span<std::uint8_t> bytes) const
+{
+    eachChunk<decryptChunk>(
+        m_chunk, bytes, static_cast<std::uint8_t>(m_key.a + 1), static_cast<std::uint8_t>(m_key.b + 1));
+}
+
+void TableCipher::encryptMemo(std::span<std::uint8_t> bytes) const
+{
+    eachChunk<encryptChunkInPlace>(
+        m_chunk, bytes, static_cast<std::uint8_t>(m_key.a + 1), static_cast<std::uint8_t>(m_key.b + 1));
+}
+
 void decryptDataBlock(EncryptionKey key, std::uint32_t blockNumber, std::span<std::uint8_t> block)
 {
-    transformChunks<true>(block, [&](std::size_t k) {
-        return ChunkParams {
-            key.a, key.b, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(blockNumber & 0xFF)
-        };
-    });
+    TableCipher(key).decryptDataBlock(blockNumber, block);
 }
 
 void encryptDataBlock(EncryptionKey key, std::uint32_t blockNumber, std::span<std::uint8_t> block)
 {
-    transformChunks<false>(block, [&](std::size_t k) {
-        return ChunkParams {
-            key.a, key.b, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(blockNumber & 0xFF)
-        };
-    });
+    TableCipher(key).encryptDataBlock(blockNumber, block);
 }
 
 void decryptMemo(EncryptionKey key, std::span<std::uint8_t> bytes)
 {
-    const ChunkParams p { key.a, key.b, static_cast<std::uint8_t>(key.a + 1), static_cast<std::uint8_t>(key.b + 1) };
-    transformChunks<true>(bytes, [&](std::size_t) { return p; });
+    TableCipher(key).decryptMemo(bytes);
 }
 
 void encryptMemo(EncryptionKey key, std::span<std::uint8_t> bytes)
 {
-    const ChunkParams p { key.a, key.b, static_cast<std::uint8_t>(key.a + 1), static_cast<std::uint8_t>(key.b + 1) };
-    transformChunks<false>(bytes, [&](std::size_t) { return p; });
+    TableCipher(key).encryptMemo(bytes);
 }
 
 } // namespace qel::paradox

@@ -1,10 +1,11 @@
 // Encryption: the Paradox table and memo cipher and the password checksum.
 // A 256-byte chunk transform driven by three fixed tables and four parameters; data blocks
 // use (key, chunk index, block number), memo files a fixed pair derived from the key.
-// Usage: auto key = EncryptionKey::fromChecksum(passwordChecksum("secret"));
-//        decryptDataBlock(key, blockNumber, span);
+// Usage: TableCipher cipher(EncryptionKey::fromChecksum(passwordChecksum("secret")));
+//        cipher.decryptDataBlock(blockNumber, span);   // or decryptDataBlock(key, blockNumber, span)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -22,6 +23,31 @@ struct EncryptionKey
     {
         return { static_cast<std::uint8_t>(stored & 0xFF), static_cast<std::uint8_t>((stored >> 8) & 0xFF) };
     }
+};
+
+// The terms of the chunk transform that depend only on the key: TableA and TableB turned by
+// its two bytes.
+struct ChunkCipher
+{
+    explicit ChunkCipher(EncryptionKey key);
+    std::array<std::uint8_t, 256> a; // TableA[(x + key.a) & 0xFF]
+    std::array<std::uint8_t, 256> b; // TableB[(y + key.b) & 0xFF]
+};
+
+// The transforms below for one key, with its terms worked out once; for the many blocks of
+// one table. Read-only once made, so several threads may share one.
+class TableCipher
+{
+public:
+    explicit TableCipher(EncryptionKey key);
+    void decryptDataBlock(std::uint32_t blockNumber, std::span<std::uint8_t> block) const;
+    void encryptDataBlock(std::uint32_t blockNumber, std::span<std::uint8_t> block) const;
+    void decryptMemo(std::span<std::uint8_t> bytes) const;
+    void encryptMemo(std::span<std::uint8_t> bytes) const;
+
+private:
+    EncryptionKey m_key;
+    ChunkCipher m_chunk;
 };
 
 // In-place transforms of whole data blocks; the size must be a multiple of 256.

@@ -3,6 +3,7 @@
 
 #include "platform/paradox/ByteOrder.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/cipher/Encryption.h"
 #include "platform/paradox/read/FileBytes.h"
 
@@ -22,14 +23,25 @@ IndexBlockChain IndexBlockChain::read(const std::filesystem::path& file, const T
     if (h.recordSize == 0 || h.blockSize <= DataBlockHeaderSize || h.blockSize % EncryptionChunk != 0) {
         throw ParadoxError(ReadError::Corrupt, file, "record or block size does not allow any record");
     }
-    std::uint64_t fileSize = 0;
-    const std::vector<std::uint8_t> bytes = readFileBytes(file, UINT64_MAX, &fileSize);
+    ByteBuffer& bytes = chain.m_bytes;
+    bytes = readFileBuffer(file);
     if (bytes.size() <= h.headerSize) {
         throw ParadoxError(ReadError::Truncated, file, "the file ends before its first data block");
     }
     const std::size_t blocksInFile = (bytes.size() - h.headerSize + h.blockSize - 1) / h.blockSize;
     const std::uint32_t perBlock = (h.blockSize - DataBlockHeaderSize) / h.recordSize;
-    const EncryptionKey key = EncryptionKey::fromChecksum(h.encryption);
+    // The last block may be cut short in the file: the rest reads as zeros (before decryption).
+    bytes.resize(h.headerSize + blocksInFile * h.blockSize, 0);
+    if (h.isEncrypted()) {
+        // Every block of the file at once, on several threads; the chain is walked over plain bytes.
+        const TableCipher cipher(EncryptionKey::fromChecksum(h.encryption));
+        std::uint8_t* data = bytes.data() + h.headerSize;
+        parallelFor(blocksInFile, 64, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                cipher.decryptDataBlock(static_cast<std::uint32_t>(i + 1), { data + i * h.blockSize, h.blockSize });
+            }
+        });
+    }
 
     std::vector<bool> seen(blocksInFile + 1, false);
     std::uint16_t n = h.firstBlock;
@@ -42,17 +54,8 @@ IndexBlockChain IndexBlockChain::read(const std::filesystem::path& file, const T
                 ReadError::Corrupt, file, "the block chain runs in a cycle at block " + std::to_string(n));
         }
         seen[n] = true;
-        // The last block may be cut short in the file: the rest reads as zeros.
-        const std::size_t at = h.headerSize + std::size_t(n - 1) * h.blockSize;
-        const std::size_t base = chain.m_blocksBytes.size();
-        chain.m_blocksBytes.resize(base + h.blockSize, 0);
-        std::memcpy(chain.m_blocksBytes.data() + base,
-                    bytes.data() + at,
-                    std::min<std::size_t>(h.blockSize, bytes.size() - at));
-        std::span<std::uint8_t> block(chain.m_blocksBytes.data() + base, h.blockSize);
-        if (h.isEncrypted()) {
-            decryptDataBlock(key, n, block);
-        }
+        const std::size_t base = h.headerSize + std::size_t(n - 1) * h.blockSize;
+        const std::span<const std::uint8_t> block(bytes.data() + base, h.blockSize);
         const std::int16_t addDataSize = readLeS16(block.data() + 4);
         const int count = addDataSize / int(h.recordSize) + 1;
         if (addDataSize < -int(h.recordSize) || count > int(perBlock)
@@ -79,7 +82,7 @@ IndexBlockChain IndexBlockChain::read(const std::filesystem::path& file, const T
 
 std::span<const std::uint8_t> IndexBlockChain::record(std::size_t i) const
 {
-    return { m_blocksBytes.data() + m_records.at(i), m_recordSize };
+    return { m_bytes.data() + m_records.at(i), m_recordSize };
 }
 
 std::uint16_t IndexBlockChain::blockOf(std::size_t i) const

@@ -7,6 +7,7 @@
 //   for (const auto& b : chain.blocks()) use(b.number, b.firstRecord, b.recordCount);
 #pragma once
 
+#include "platform/paradox/ByteBuffer.h"
 #include "platform/paradox/read/TableHeader.h"
 
 #include <cstdint>
@@ -40,8 +41,8 @@ public:
     std::uint16_t blockOf(std::size_t i) const;
 
 private:
-    std::vector<std::uint8_t> m_blocksBytes; // decrypted copies of the chained blocks
-    std::vector<std::size_t> m_records; // offsets into m_blocksBytes
+    ByteBuffer m_bytes; // the whole file, decrypted, its last block padded with zeros
+    std::vector<std::size_t> m_records; // offsets into m_bytes
     std::vector<std::uint16_t> m_recordBlock;
     std::vector<Block> m_blocks;
     std::uint16_t m_recordSize = 0;

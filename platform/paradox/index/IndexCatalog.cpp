@@ -3,6 +3,7 @@
 
 #include "platform/paradox/AsciiCase.h"
 #include "platform/paradox/ParadoxError.h"
+#include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexBlockChain.h"
 #include "platform/paradox/index/IndexFileNames.h"
@@ -11,6 +12,7 @@
 #include "platform/paradox/read/HeaderParser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -97,15 +99,20 @@ bool storedOrderIsCaseInsensitive(const fs::path& file,
     const CodePageDecoder decoder(x.codePage, x.sortOrderName);
     const TextCollation noCase = textCollation(x, true);
     const TextCollation withCase = textCollation(x, false);
-    for (std::size_t i = 1; i < chain.recordCount(); ++i) {
-        const auto prev = chain.record(i - 1);
-        const auto cur = chain.record(i);
-        if (compareEntries(x, m, keyFields, descending, noCase, decoder, prev, cur) > 0
-            && compareEntries(x, m, keyFields, descending, withCase, decoder, prev, cur) <= 0) {
-            return false;
+    // The pairs are checked on several threads; any one that shows a case-sensitive order decides.
+    std::atomic<bool> caseSensitive { false };
+    const std::size_t pairs = chain.recordCount() > 0 ? chain.recordCount() - 1 : 0;
+    parallelFor(pairs, 4096, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin + 1; i <= end && !caseSensitive.load(std::memory_order_relaxed); ++i) {
+            const auto prev = chain.record(i - 1);
+            const auto cur = chain.record(i);
+            if (compareEntries(x, m, keyFields, descending, noCase, decoder, prev, cur) > 0
+                && compareEntries(x, m, keyFields, descending, withCase, decoder, prev, cur) <= 0) {
+                caseSensitive = true;
+            }
         }
-    }
-    return true;
+    });
+    return !caseSensitive;
 }
 
 IndexDefinition primaryDefinition(const TableHeader& table, const fs::path& px)

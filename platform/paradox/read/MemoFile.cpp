@@ -1,4 +1,5 @@
-// MemoFile: decryption of the whole .MB and checked blob lookup in type-2 and type-3 blocks.
+// MemoFile: reading and decrypting the .MB unit by unit, and checked blob lookup in type-2 and
+// type-3 blocks.
 #include "platform/paradox/read/MemoFile.h"
 
 #include "platform/paradox/ByteOrder.h"
@@ -7,41 +8,173 @@
 #include "platform/paradox/ParallelFor.h"
 #include "platform/paradox/read/FileBytes.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace qel::paradox {
 
 using namespace mbfile;
 
-MemoFile::MemoFile(std::filesystem::path path, std::optional<ByteBuffer> bytes, std::optional<EncryptionKey> key)
-    : m_path(std::move(path))
-    , m_key(key)
-    , m_given(std::move(bytes))
+namespace {
+
+constexpr std::size_t Unit = MemoBlockUnit;
+
+// Units read one lookup at a time before the rest of the file is read in one pass.
+std::size_t unitsBeforeWhole(std::size_t units)
 {
+    return std::max<std::size_t>(64, units / 16);
 }
 
-void MemoFile::load() const
+} // namespace
+
+MemoFile::MemoFile(std::filesystem::path path, std::optional<ByteBuffer> bytes, std::optional<EncryptionKey> key)
+    : m_path(std::move(path))
+    , m_given(std::move(bytes))
 {
-    // A failed read throws out of call_once, which then runs again on the next lookup.
-    std::call_once(m_loaded, [this] {
-        ByteBuffer bytes = m_given ? std::move(*m_given) : readFileBuffer(m_path);
-        m_given.reset();
-        m_size = bytes.size();
-        bytes.resize((m_size + EncryptionChunk - 1) / EncryptionChunk * EncryptionChunk, 0);
-        if (m_key) {
-            const std::size_t chunks = bytes.size() / EncryptionChunk;
-            parallelFor(chunks, 4096, [&](std::size_t begin, std::size_t end) {
-                decryptMemo(*m_key, { bytes.data() + begin * EncryptionChunk, (end - begin) * EncryptionChunk });
-            });
+    if (key) {
+        m_cipher.emplace(*key);
+    }
+}
+
+MemoFile::~MemoFile() = default;
+
+void MemoFile::open() const
+{
+    // A failed open throws out of call_once, which then runs again on the next lookup.
+    std::call_once(m_opened, [this] {
+        if (m_given) {
+            m_size = m_given->size();
+            m_read = readFromMemory(*m_given);
+        } else {
+            m_file = std::make_unique<ReadOnlyFile>(m_path);
+            m_size = static_cast<std::size_t>(m_file->size());
+            m_read = [file = m_file.get()](std::uint64_t offset, std::uint8_t* into, std::size_t count, int* error) {
+                return file->readAt(offset, into, count, error);
+            };
         }
-        m_bytes = std::make_shared<const ByteBuffer>(std::move(bytes));
+        m_units = (m_size + Unit - 1) / Unit;
+        auto bytes = std::make_shared<ByteBuffer>();
+        bytes->resize(m_units * Unit); // left unfilled: each unit is filled when first needed
+        if (bytes->size() >= LargeBufferAllocator<std::uint8_t>::HugePage) {
+            // Small pages while units come one at a time; the pass over the rest asks for large ones.
+            ::madvise(bytes->data(), bytes->size(), MADV_NOHUGEPAGE);
+        }
+        m_ready = std::make_unique<std::atomic<bool>[]>(m_units);
+        m_bytes = std::move(bytes);
     });
 }
 
 std::shared_ptr<const ByteBuffer> MemoFile::storage() const
 {
-    load();
+    open();
     return m_bytes;
+}
+
+std::size_t MemoFile::unitsRead() const
+{
+    const std::lock_guard lock(m_fill);
+    return m_filled;
+}
+
+void MemoFile::need(std::uint64_t begin, std::uint64_t end) const
+{
+    const std::size_t first = static_cast<std::size_t>(begin / Unit);
+    const std::size_t last = static_cast<std::size_t>(std::min<std::uint64_t>(m_units, (end + Unit - 1) / Unit));
+    bool ready = true;
+    for (std::size_t u = first; u < last && ready; ++u) {
+        ready = m_ready[u].load(std::memory_order_acquire);
+    }
+    if (ready) {
+        return;
+    }
+    const std::lock_guard lock(m_fill);
+    fillUnits(first, last);
+    if (!m_whole && m_filled >= unitsBeforeWhole(m_units)) {
+        // Lookups all over the file: the rest in one pass on several threads.
+        if (m_bytes->size() >= LargeBufferAllocator<std::uint8_t>::HugePage) {
+            ::madvise(m_bytes->data(), m_bytes->size(), MADV_HUGEPAGE);
+        }
+        std::atomic<int> readError { 0 };
+        parallelFor(m_units, 256, [&](std::size_t from, std::size_t to) {
+            int error = 0;
+            for (std::size_t u = from; u < to && error == 0;) {
+                std::size_t runEnd = u;
+                while (runEnd < to && !m_ready[runEnd].load(std::memory_order_relaxed)) {
+                    ++runEnd;
+                }
+                if (runEnd > u) {
+                    fillRun(u, runEnd, &error);
+                }
+                u = runEnd + 1;
+            }
+            if (error != 0) {
+                readError = error;
+            }
+        });
+        m_filled = 0;
+        for (std::size_t u = 0; u < m_units; ++u) {
+            m_filled += m_ready[u].load(std::memory_order_relaxed) ? 1 : 0;
+        }
+        if (readError != 0) {
+            throwReadError(readError);
+        }
+        m_whole = true;
+    }
+}
+
+void MemoFile::fillUnits(std::size_t first, std::size_t last) const
+{
+    for (std::size_t u = first; u < last;) {
+        if (m_ready[u].load(std::memory_order_relaxed)) {
+            ++u;
+            continue;
+        }
+        std::size_t runEnd = u + 1;
+        while (runEnd < last && !m_ready[runEnd].load(std::memory_order_relaxed)) {
+            ++runEnd;
+        }
+        int error = 0;
+        fillRun(u, runEnd, &error);
+        if (error != 0) {
+            throwReadError(error);
+        }
+        m_filled += runEnd - u;
+        u = runEnd;
+    }
+}
+
+void MemoFile::fillRun(std::size_t first, std::size_t last, int* error) const noexcept
+{
+    std::uint8_t* at = m_bytes->data() + first * Unit;
+    const std::size_t want = std::min(last * Unit, m_size) - first * Unit;
+    const std::size_t got = m_read(first * Unit, at, want, error);
+    if (*error != 0) {
+        return;
+    }
+    if (got < want) {
+        *error = EIO; // the file is shorter than when it was opened
+        return;
+    }
+    // The bytes past the end of the file read as zero before decryption, as in a padded chunk.
+    std::memset(at + want, 0, (last - first) * Unit - want);
+    if (m_cipher) {
+        m_cipher->decryptMemo({ at, (last - first) * Unit });
+    }
+    for (std::size_t u = first; u < last; ++u) {
+        m_ready[u].store(true, std::memory_order_release);
+    }
+}
+
+void MemoFile::throwReadError(int error) const
+{
+    if (error == EIO) {
+        throw ParadoxError(ReadError::Io, m_path, "the file became shorter while it was read");
+    }
+    throw ParadoxError(ReadError::Io, m_path, std::string("cannot read the file: ") + std::strerror(error));
 }
 
 void MemoFile::fail(const std::string& message) const
@@ -49,15 +182,36 @@ void MemoFile::fail(const std::string& message) const
     throw ParadoxError(ReadError::Corrupt, m_path, message);
 }
 
-std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uint32_t length) const
+void MemoFile::checkReference(std::uint32_t offsetIndex, std::uint32_t length) const
 {
-    load();
+    open();
     const std::uint64_t blockStart = offsetIndex & 0xFFFFFF00u;
     const std::uint32_t index = offsetIndex & 0xFFu;
     if (blockStart == 0 || blockStart + 3 > m_size) {
         fail("a blob reference points to offset " + std::to_string(blockStart) + ", outside the memo file of "
              + std::to_string(m_size) + " bytes");
     }
+    if (index == SingleBlobSlot) {
+        if (blockStart + SingleBlobDataOffset + length > m_size) {
+            fail("the blob at " + std::to_string(blockStart) + " runs past the end of the memo file of "
+                 + std::to_string(m_size) + " bytes");
+        }
+    } else if (index >= SlotCount || blockStart + SlotTableOffset + (index + 1) * SlotSize > m_size) {
+        fail("a blob reference names slot " + std::to_string(index) + " of the block at " + std::to_string(blockStart)
+             + ", which does not exist");
+    }
+}
+
+std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uint32_t length) const
+{
+    open();
+    const std::uint64_t blockStart = offsetIndex & 0xFFFFFF00u;
+    const std::uint32_t index = offsetIndex & 0xFFu;
+    if (blockStart == 0 || blockStart + 3 > m_size) {
+        fail("a blob reference points to offset " + std::to_string(blockStart) + ", outside the memo file of "
+             + std::to_string(m_size) + " bytes");
+    }
+    need(blockStart, blockStart + MemoBlockUnit); // the block's header and slot table
     const std::uint8_t* block = m_bytes->data() + blockStart;
     const std::uint8_t type = block[0];
     const std::uint64_t units = readLe16(block + 1);
@@ -78,6 +232,7 @@ std::span<const std::uint8_t> MemoFile::blob(std::uint32_t offsetIndex, std::uin
         if (blockStart + SingleBlobDataOffset + length > blockEnd) {
             fail("the blob at " + std::to_string(blockStart) + " runs past the end of its block");
         }
+        need(blockStart, blockStart + SingleBlobDataOffset + length);
         return { block + SingleBlobDataOffset, length };
     }
     if (type != SubAllocatedBlock) {

@@ -35,13 +35,16 @@ ParadoxTable::~ParadoxTable() = default;
 
 std::shared_ptr<const ParadoxTable> ParadoxTable::open(const std::filesystem::path& dbFile, std::string_view password)
 {
-    auto db = readFileBuffer(dbFile);
+    const ReadOnlyFile db(dbFile);
+    // A header is at most 64 KB (its size is a 16-bit number); the blocks are read after it.
+    std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::uint64_t>(db.size(), 0x10000)));
+    start.resize(db.readAt(0, start.data(), start.size()));
     ParadoxTableLoader::MemoSource memo;
     memo.path = memoPathFor(dbFile);
     // Only tables with blob fields need their memo file, which is read when a value needs it.
     bool wantsMemo = false;
     try {
-        wantsMemo = ParadoxTableLoader::hasBlobFields(parseHeader(dbFile, db, db.size()));
+        wantsMemo = ParadoxTableLoader::hasBlobFields(parseHeader(dbFile, start, db.size()));
     } catch (const ParadoxError&) {
         wantsMemo = false; // the loader reports the fault
     }
@@ -52,7 +55,7 @@ std::shared_ptr<const ParadoxTable> ParadoxTable::open(const std::filesystem::pa
             memo.onDisk = true;
         }
     }
-    return ParadoxTableLoader::load(dbFile, std::move(db), std::move(memo), password);
+    return ParadoxTableLoader::load(db, start, std::move(memo), password);
 }
 
 std::shared_ptr<const ParadoxTable> ParadoxTable::openFromBytes(const std::filesystem::path& nameForErrors,
@@ -132,13 +135,33 @@ ParadoxTable::blobData(std::size_t row, const FieldDef& f, const std::uint8_t* p
     if (offsetIndex == 0 && length <= leaderSize) {
         return std::span<const std::uint8_t> { p, length }; // a short memo lives in its leader
     }
+    return memoFileFor(row, f).blob(offsetIndex, length);
+}
+
+const MemoFile& ParadoxTable::memoFileFor(std::size_t row, const FieldDef& f) const
+{
     if (!m_memo) {
         throw ParadoxError(ReadError::MissingFile,
                            m_memoPath,
                            "the memo file of the table is missing (record " + std::to_string(row + 1) + ", field "
                                + f.name + " refers to it)");
     }
-    return m_memo->blob(offsetIndex, length);
+    return *m_memo;
+}
+
+void ParadoxTable::checkMemoReference(std::size_t row, std::size_t field) const
+{
+    const FieldDef& f = fieldAt(m_header, field, m_path);
+    if (f.type != FieldType::Memo && f.type != FieldType::FormattedMemo) {
+        return;
+    }
+    const std::uint8_t* p = record(row).data() + f.offset;
+    const std::uint32_t leaderSize = f.storedSize - BlobTailSize;
+    const std::uint32_t offsetIndex = readLe32(p + leaderSize);
+    const std::uint32_t length = readLe32(p + leaderSize + 4);
+    if (length != 0 && !(offsetIndex == 0 && length <= leaderSize)) {
+        memoFileFor(row, f).checkReference(offsetIndex, length);
+    }
 }
 
 Value ParadoxTable::value(std::size_t row, std::size_t field) const

@@ -72,6 +72,10 @@ public:
     // The bytes of an alpha, memo or formatted memo field as stored, in the table's code page
     // (empty for null); they stay valid while storage() of the field is held.
     std::span<const std::uint8_t> storedText(std::size_t row, std::size_t field) const;
+    // For a memo or formatted memo field: checks that the record's value can be found in the
+    // .MB (present when needed, not past its end) without reading the value. Throws ParadoxError
+    // as storedText() would; other fields always pass.
+    void checkMemoReference(std::size_t row, std::size_t field) const;
     // Keeps alive the bytes that storedText() of the field points into (the .DB's, and for a
     // memo field also the .MB's, read when not read yet), also after this table is gone.
     std::vector<std::shared_ptr<const ByteBuffer>> storage(std::size_t field) const;
@@ -86,6 +90,8 @@ private:
     // The bytes of a blob field (from its leader or the .MB), nullopt when it is empty.
     std::optional<std::span<const std::uint8_t>>
     blobData(std::size_t row, const FieldDef& f, const std::uint8_t* p) const;
+    // The .MB that a record's blob field refers to; MissingFile when there is none.
+    const MemoFile& memoFileFor(std::size_t row, const FieldDef& f) const;
 
     std::filesystem::path m_path;
     TableHeader m_header;

@@ -7,12 +7,14 @@
 // Usage: auto t = ParadoxTableLoader::load(dbPath, std::move(db), std::move(mb), mbPath, pw);
 #pragma once
 
+#include "platform/paradox/read/FileBytes.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,11 +31,27 @@ public:
         bool onDisk = false; // read from path on first use
     };
 
+    // From the whole .DB in memory.
     static std::shared_ptr<const ParadoxTable>
     load(const std::filesystem::path& dbPath, ByteBuffer db, MemoSource memo, std::string_view password);
+    // From the open .DB file, whose first bytes (at least its header, when the file holds it)
+    // were read into start; the blocks are read on several threads.
+    static std::shared_ptr<const ParadoxTable>
+    load(const ReadOnlyFile& db, std::span<const std::uint8_t> start, MemoSource memo, std::string_view password);
 
     // True when the table has a field whose data lives in the .MB.
     static bool hasBlobFields(const TableHeader& header);
+
+private:
+    struct FileShrank
+    {
+    };
+    static std::shared_ptr<const ParadoxTable> load(const std::filesystem::path& dbPath,
+                                                    std::span<const std::uint8_t> start,
+                                                    std::uint64_t fileSize,
+                                                    const ReadAt& read,
+                                                    MemoSource memo,
+                                                    std::string_view password);
 };
 
 } // namespace qel::paradox

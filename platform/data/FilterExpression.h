@@ -10,6 +10,7 @@
 //   auto f = FilterExpression::parse("Name = 'Ab*'");
 //   f.bind([&](std::string_view name) { return fieldIndexOf(name); });   // -1 for unknown
 //   bool pass = f.matches([&](int field) { return FilterOperand{text(field), isNull(field), isNum(field)}; }, ci);
+//   if (auto t = f.cellTest(isNum, ci)) { for (row...) if (t->matches(cell(row, t->field()))) keep(row); }
 #pragma once
 
 #include <functional>

@@ -316,12 +316,11 @@ void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* ca
     m_visible.resize(count);
     const auto testBlocks = [&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b) {
-            passed[b] = selectColumnRange(test,
-                                          cells,
-                                          candidates,
-                                          b * blockRows,
-                                          std::min(count, (b + 1) * blockRows),
-                                          m_visible.data() + b * blockRows);
+            passed[b] = test.select(cells,
+                                    candidates ? candidates->data() : nullptr,
+                                    b * blockRows,
+                                    std::min(count, (b + 1) * blockRows),
+                                    m_visible.data() + b * blockRows);
         }
     };
     if (count < 2 * blocksPerThread * blockRows) {
@@ -337,24 +336,6 @@ void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* ca
         size += passed[b];
     }
     m_visible.resize(size);
-}
-
-std::size_t TDataSet::selectColumnRange(const FilterCellTest& test,
-                                        std::span<const std::string_view> cells,
-                                        const std::vector<int>* candidates,
-                                        std::size_t first,
-                                        std::size_t last,
-                                        int* out)
-{
-    // A null cell's view is empty, so it reads as empty text with no test of its own.
-    std::size_t n = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        const int row = candidates ? (*candidates)[i] : static_cast<int>(i);
-        if (test.matches(cells[static_cast<std::size_t>(row)])) {
-            out[n++] = row;
-        }
-    }
-    return n;
 }
 
 void TDataSet::selectCells(const FilterCellTest& test, const std::vector<int>* candidates, std::size_t count)

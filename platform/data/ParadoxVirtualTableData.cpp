@@ -5,6 +5,7 @@
 #include "platform/data/SqlIdentifier.h"
 #include "platform/paradox/ByteBuffer.h"
 #include "platform/paradox/ParallelFor.h"
+#include "platform/paradox/ParallelSort.h"
 #include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
@@ -609,28 +610,37 @@ std::span<const std::uint32_t> ParadoxVirtualTableData::sortedRows(const paradox
         std::uint32_t row = 0;
         bool null = false;
     };
+    // The terms' text columns are decoded here, so that the threads below only read them.
+    for (const OrderTerm& t : terms) {
+        if (kind(t.column) == Kind::Text) {
+            (void)textColumn(table, t.column);
+        }
+    }
     std::vector<Item> items(m_rowCount);
     const OrderTerm first = terms.empty() ? OrderTerm {} : terms.front();
     const bool firstIsText = !terms.empty() && kind(first.column) == Kind::Text;
-    for (std::size_t r = 0; r < m_rowCount; ++r) {
-        Item& item = items[r];
-        item.row = static_cast<std::uint32_t>(r);
-        if (terms.empty()) {
-            continue;
+    paradox::parallelFor(m_rowCount, RowsPerSortRun, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            Item& item = items[r];
+            item.row = static_cast<std::uint32_t>(r);
+            if (terms.empty()) {
+                continue;
+            }
+            if (firstIsText) {
+                std::string_view v;
+                item.null = !text(table, r, first.column, v);
+                item.prefix = item.null ? 0 : (m_binaryText ? bytePrefix(v) : intlPrefix(v));
+            } else {
+                item.null = isNull(table, r, first.column);
+                // Two's complement to an unsigned number of the same order.
+                item.prefix = item.null
+                    ? 0
+                    : static_cast<std::uint64_t>(integer(table, r, first.column)) ^ (std::uint64_t { 1 } << 63);
+            }
         }
-        if (firstIsText) {
-            std::string_view v;
-            item.null = !text(table, r, first.column, v);
-            item.prefix = item.null ? 0 : (m_binaryText ? bytePrefix(v) : intlPrefix(v));
-        } else {
-            item.null = isNull(table, r, first.column);
-            // Two's complement to an unsigned number of the same order.
-            item.prefix = item.null
-                ? 0
-                : static_cast<std::uint64_t>(integer(table, r, first.column)) ^ (std::uint64_t { 1 } << 63);
-        }
-    }
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    });
+    // Ties go by row, so the order is the same however the sort is split across threads.
+    paradox::parallelSort(items, RowsPerSortRun, [&](const Item& a, const Item& b) {
         std::size_t from = 0;
         if (!terms.empty()) {
             int c = 0;

@@ -132,6 +132,9 @@ private:
     // <0, 0, >0: row a against row b on one term, as SQL orders them.
     int compareRows(const paradox::ParadoxTable& table, const OrderTerm& term, std::uint32_t a, std::uint32_t b);
 
+    // Rows worth a thread of their own when an order is sorted.
+    static constexpr std::size_t RowsPerSortRun = 8192;
+
     std::string m_name;
     std::weak_ptr<const paradox::ParadoxTable> m_table;
     std::size_t m_rowCount = 0;

@@ -373,6 +373,41 @@ bool applyOp(FilterExpression::Op op, int cmp)
     return false;
 }
 
+// How one comparison node compares text under the given options.
+struct TextComparison
+{
+    bool foldedAscii; // = or <> without regard to case, against the constant in small letters
+    bool prefix; // a trailing-* prefix test
+    std::string_view constant; // the constant to compare with, without the prefix mark
+};
+
+TextComparison textComparison(const FilterExpression::Node& n, bool ci, bool partial)
+{
+    using Op = FilterExpression::Op;
+    const bool equality = n.op == Op::Eq || n.op == Op::Ne;
+    const bool prefix = partial && equality && !n.constant.empty() && n.constant.back() == '*';
+    const bool foldedAscii = equality && ci && n.constantIsAscii;
+    std::string_view constant = foldedAscii ? n.foldedConstant : n.constant;
+    if (prefix) {
+        constant.remove_suffix(1);
+    }
+    return { foldedAscii, prefix, constant };
+}
+
+// Tests a text against a comparison as textComparison prepared it.
+bool compareCell(bool foldedAscii,
+                 FilterExpression::Op op,
+                 std::string_view text,
+                 std::string_view constant,
+                 bool ci,
+                 bool prefix)
+{
+    if (foldedAscii) {
+        return equalsFoldedAscii(text, constant, prefix) == (op == FilterExpression::Op::Eq);
+    }
+    return applyOp(op, compareText(text, constant, ci, prefix));
+}
+
 } // namespace
 
 FilterExpression FilterExpression::parse(const std::string& text)
@@ -449,20 +484,55 @@ bool FilterExpression::eval(int index, const std::function<FilterOperand(int)>& 
     }
     // Null text reads as empty text, so "Name = ''" picks the blank names.
     const std::string_view text = v.isNull ? std::string_view() : std::string_view(v.text);
-    std::string_view constant = n.constant;
-    const bool equality = n.op == Op::Eq || n.op == Op::Ne;
-    const bool prefix = partial && equality && !constant.empty() && constant.back() == '*';
-    if (equality && ci && n.constantIsAscii) {
-        std::string_view folded = n.foldedConstant;
-        if (prefix) {
-            folded.remove_suffix(1);
-        }
-        return equalsFoldedAscii(text, folded, prefix) == (n.op == Op::Eq);
+    const TextComparison c = textComparison(n, ci, partial);
+    return compareCell(c.foldedAscii, n.op, text, c.constant, ci, c.prefix);
+}
+
+std::optional<FilterCellTest> FilterExpression::cellTest(const std::function<bool(int field)>& isNumeric,
+                                                         bool caseInsensitive,
+                                                         bool partialCompare) const
+{
+    if (m_nodes.size() != 1) {
+        return std::nullopt;
     }
-    if (prefix) {
-        constant.remove_suffix(1);
+    if (!m_bound) {
+        throw std::logic_error("Filter \"" + m_text + "\" compiled before its fields were bound");
     }
-    return applyOp(n.op, compareText(text, constant, ci, prefix));
+    const Node& n = m_nodes.front();
+    if (n.constantIsNumber && isNumeric(n.fieldIndex)) {
+        return std::nullopt;
+    }
+    const TextComparison c = textComparison(n, caseInsensitive, partialCompare);
+    FilterCellTest test;
+    test.m_mode = c.foldedAscii ? FilterCellTest::Mode::FoldedAscii : FilterCellTest::Mode::Text;
+    test.m_op = static_cast<int>(n.op);
+    test.m_field = n.fieldIndex;
+    test.m_constant = std::string(c.constant);
+    test.m_prefix = c.prefix;
+    test.m_caseInsensitive = caseInsensitive;
+    return test;
+}
+
+bool FilterCellTest::matches(std::string_view text) const
+{
+    return compareCell(m_mode == Mode::FoldedAscii,
+                       static_cast<FilterExpression::Op>(m_op),
+                       text,
+                       m_constant,
+                       m_caseInsensitive,
+                       m_prefix);
+}
+
+bool FilterCellTest::narrows(const FilterCellTest& wider) const
+{
+    // A text that starts with (or is) this constant starts with wider's, when wider's constant
+    // starts this one and both compare bytes the same way: byte for byte, or ASCII letters folded.
+    // Other comparisons (code points folded, orderings) are not narrowed.
+    const auto eq = static_cast<int>(FilterExpression::Op::Eq);
+    const bool bytewise = m_mode == Mode::FoldedAscii || !m_caseInsensitive;
+    return bytewise && m_field == wider.m_field && m_mode == wider.m_mode
+        && m_caseInsensitive == wider.m_caseInsensitive && m_op == eq && wider.m_op == eq && wider.m_prefix
+        && std::string_view(m_constant).starts_with(wider.m_constant);
 }
 
 } // namespace qel::data

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,34 @@ struct FilterOperand
     std::string_view text; // UTF-8 text of the value, empty for null; read only while the comparison runs
     bool isNull = false; // the field holds no value
     bool isNumeric = false; // the field is a number type (compares numerically with a numeric constant)
+};
+
+// A filter that is one comparison of a text field with a constant, taken out of its expression
+// to test one cell after another in a tight loop; it gives the answers matches() gives for the
+// same options. Made by FilterExpression::cellTest.
+class FilterCellTest
+{
+public:
+    int field() const { return m_field; }
+    // Tests a cell's text (empty for null).
+    bool matches(std::string_view text) const;
+    // Whether every text this test passes is also passed by wider, so that a pass over the
+    // records wider let through finds every record this test lets through.
+    bool narrows(const FilterCellTest& wider) const;
+
+private:
+    friend class FilterExpression;
+    enum class Mode {
+        FoldedAscii, // = or <> without regard to case, all-ASCII constant kept in small letters
+        Text // any other text comparison
+    };
+
+    Mode m_mode = Mode::Text;
+    int m_op = 0; // FilterExpression::Op
+    int m_field = -1;
+    std::string m_constant; // without the prefix mark; in small letters for FoldedAscii
+    bool m_prefix = false; // a trailing-* prefix test
+    bool m_caseInsensitive = false;
 };
 
 class FilterExpression
@@ -59,6 +88,12 @@ public:
     bool matches(const std::function<FilterOperand(int field)>& value,
                  bool caseInsensitive,
                  bool partialCompare = true) const;
+
+    // The filter as a single cell test when it is one comparison compared as text (a number
+    // constant against a numeric field compares as numbers and gives none); nullopt otherwise.
+    // Must be bound first. isNumeric(field) tells whether the bound field holds numbers.
+    std::optional<FilterCellTest>
+    cellTest(const std::function<bool(int field)>& isNumeric, bool caseInsensitive, bool partialCompare = true) const;
 
     enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
     enum class Kind { Compare, And, Or, Not };

@@ -89,12 +89,12 @@ std::string_view LocalSqlResult::store(const char* text, std::size_t size)
         return std::string_view(Empty, 0);
     }
     if (size > ChunkSize / 4) {
-        m_large.push_back(std::make_unique<char[]>(size));
+        m_large.push_back(std::make_unique_for_overwrite<char[]>(size));
         std::memcpy(m_large.back().get(), text, size);
         return std::string_view(m_large.back().get(), size);
     }
     if (m_chunks.empty() || m_chunkUsed + size > ChunkSize) {
-        m_chunks.push_back(std::make_unique<char[]>(ChunkSize));
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(ChunkSize));
         m_chunkUsed = 0;
     }
     char* at = m_chunks.back().get() + m_chunkUsed;

@@ -39,10 +39,12 @@ struct CursorState
 {
     std::shared_ptr<const paradox::ParadoxTable> table; // held while the cursor reads
     ParadoxVirtualTableData* data = nullptr;
-    std::span<const std::uint32_t> rows; // the rows of an equality search
-    bool useRows = false; // false: every row of the table in file order
-    std::size_t pos = 0; // index into rows, or the row itself
-    std::size_t end = 0; // one past the last position
+    ParadoxVirtualTableData::Rows rows; // the rows the scan visits, in the order it visits them
+    std::size_t pos = 0; // index into rows
+    // The scan visits few of the table's rows: text columns not decoded yet are read cell by
+    // cell (into scratch) rather than decoded whole.
+    bool fewRows = false;
+    std::string scratch;
 };
 
 struct PdxCursor
@@ -227,6 +229,9 @@ bool wholeNumber(sqlite3_value* v, std::int64_t& out)
     }
 }
 
+// A scan that visits at most this share of a table's rows (1/n) reads text cell by cell.
+constexpr std::size_t FewRowsShare = 8;
+
 // Starts a scan as planned by xBestIndex and stands on its first row.
 int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc, sqlite3_value** argv)
 {
@@ -239,12 +244,12 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
         if (!s.table) {
             return fail(base->pVtab, ("Table " + s.data->name() + " is no longer open").c_str());
         }
+        std::uint64_t columnsUsed = 0;
         std::vector<ParadoxVirtualTableData::OrderTerm> order;
         if (idxStr) {
             char* rest = nullptr;
-            const std::uint64_t columns = std::strtoull(idxStr, &rest, 16);
-            s.data->noteScanColumns(columns);
-            s.data->prepareTextColumns(*s.table, columns);
+            columnsUsed = std::strtoull(idxStr, &rest, 16);
+            s.data->noteScanColumns(columnsUsed);
             while (rest && *rest == ',') {
                 ParadoxVirtualTableData::OrderTerm term;
                 term.column = static_cast<int>(std::strtol(rest + 1, &rest, 10));
@@ -254,17 +259,22 @@ int xFilter(sqlite3_vtab_cursor* base, int idxNum, const char* idxStr, int argc,
             }
         }
         s.pos = 0;
-        s.useRows = false;
-        s.end = s.data->rowCount();
-        if (!order.empty()) {
-            s.rows = s.data->sortedRows(*s.table, order);
-            s.useRows = true;
-        }
         std::int64_t value = 0;
         if (idxNum > 0 && argc >= 1 && wholeNumber(argv[0], value)) {
             s.rows = s.data->rowsWithInteger(*s.table, idxNum - 1, value);
-            s.useRows = true;
-            s.end = s.rows.size();
+            s.fewRows = s.rows.size() <= s.data->rowCount() / FewRowsShare;
+            if (!s.fewRows) {
+                s.data->prepareTextColumns(*s.table, columnsUsed);
+            }
+            return SQLITE_OK;
+        }
+        s.fewRows = false;
+        s.data->prepareTextColumns(*s.table, columnsUsed);
+        s.rows = ParadoxVirtualTableData::Rows {};
+        s.rows.count = s.data->rowCount();
+        if (!order.empty()) {
+            s.rows.listed = s.data->sortedRows(*s.table, order);
+            s.rows.isListed = true;
         }
         return SQLITE_OK;
     } catch (const std::exception& e) {
@@ -279,7 +289,7 @@ int xNext(sqlite3_vtab_cursor* base)
 {
     CursorState& s = *reinterpret_cast<PdxCursor*>(base)->state;
     ++s.pos;
-    if (s.useRows && s.pos + PrefetchDistance < s.end) {
+    if (s.rows.isListed && s.pos + PrefetchDistance < s.rows.size()) {
         s.data->prefetchRow(s.rows[s.pos + PrefetchDistance]);
     }
     return SQLITE_OK;
@@ -288,12 +298,12 @@ int xNext(sqlite3_vtab_cursor* base)
 int xEof(sqlite3_vtab_cursor* base)
 {
     const CursorState& s = *reinterpret_cast<PdxCursor*>(base)->state;
-    return s.pos >= s.end;
+    return s.pos >= s.rows.size();
 }
 
 std::size_t currentRow(const CursorState& s)
 {
-    return s.useRows ? s.rows[s.pos] : s.pos;
+    return s.rows[s.pos];
 }
 
 // Hands SQLite the value of one column at the current row.
@@ -306,13 +316,17 @@ int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
         switch (s.data->kind(column)) {
         case ParadoxVirtualTableData::Kind::Text: {
             std::string_view text;
-            if (!s.data->text(table, row, column, text)) {
+            if (!(s.fewRows ? s.data->cellText(table, row, column, s.scratch, text)
+                            : s.data->text(table, row, column, text))) {
                 sqlite3_result_null(ctx);
             } else if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
                 sqlite3_result_error_toobig(ctx);
             } else {
-                // The column cache outlives every statement that reads it.
-                sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                // The column cache outlives every statement that reads it, and the table's own
+                // bytes the statement; text decoded into scratch is copied.
+                const bool copy = s.fewRows && text.data() == s.scratch.data();
+                sqlite3_result_text(
+                    ctx, text.data(), static_cast<int>(text.size()), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
             }
             break;
         }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -34,10 +35,173 @@ struct ParadoxVirtualTableData::TextColumn
     std::vector<std::string_view> ranges; // where cells may point: buffer and the table's bytes
 };
 
+namespace {
+
+// Whole-number fields (2 or 4 bytes) are stored big-endian with the top bit inverted, so their
+// bytes read as an unsigned number order the records like their values, and a blank field (all
+// bytes zero) reads 0, below every value.
+std::uint32_t storedKey(const std::uint8_t* p, unsigned size)
+{
+    std::uint32_t key = 0;
+    for (unsigned i = 0; i < size; ++i) {
+        key = (key << 8) | p[i];
+    }
+    return key;
+}
+
+// The keys of one field of a table's records.
+class StoredKeys
+{
+public:
+    StoredKeys(const paradox::ParadoxTable& table, const paradox::FieldDef& f)
+        : m_records(table.recordStarts())
+        , m_offset(f.offset)
+        , m_size(f.storedSize)
+    {
+    }
+    std::size_t size() const { return m_records.size(); }
+    // Asks the processor to fetch the row's key, for a pass that knows which row comes later.
+    void prefetch(std::size_t row) const { __builtin_prefetch(m_records[row] + m_offset); }
+    std::uint32_t operator[](std::size_t row) const
+    {
+        const std::uint8_t* p = m_records[row] + m_offset;
+        if (m_size == 4) {
+            std::uint32_t word;
+            std::memcpy(&word, p, sizeof word);
+            return std::endian::native == std::endian::little ? __builtin_bswap32(word) : word;
+        }
+        return storedKey(p, m_size);
+    }
+
+private:
+    std::span<const std::uint8_t* const> m_records;
+    std::size_t m_offset;
+    unsigned m_size;
+};
+
+// The stored key of a value, or 0 when no record of the field can hold it: out of the field's
+// range, or the one value whose bytes are those of a blank field.
+std::uint32_t storedKeyOf(std::int64_t value, unsigned size)
+{
+    const unsigned bits = size * 8;
+    const std::int64_t half = std::int64_t { 1 } << (bits - 1);
+    if (value < -half || value >= half) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value + half));
+}
+
+// Whether the keys never decrease from one record to the next. A keyed table holds its records
+// in key order, so for its first field this is the rule; it is checked all the same, in one pass
+// (threads of its own start too slowly to make this pass, bound by memory, any faster).
+bool keysInFileOrder(const StoredKeys& keys)
+{
+    // Records wider than a cache line each cost a fetch from memory: ask for them well ahead.
+    constexpr std::size_t Ahead = 32;
+    std::uint32_t previous = 0;
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        if (r + Ahead < keys.size()) {
+            keys.prefetch(r + Ahead);
+        }
+        const std::uint32_t key = keys[r];
+        if (key < previous) {
+            return false;
+        }
+        previous = key;
+    }
+    return true;
+}
+
+// The rows of the records with a value, grouped by key in ascending order, rows ascending within
+// a key. Keys of link tables lie close together (ids), so the rows are counted into their places
+// and a key's group is found by its position; keys spread too far for that are sorted, and a
+// key's group is found by binary search.
+class KeyGroups
+{
+public:
+    explicit KeyGroups(const StoredKeys& stored);
+    std::span<const std::uint32_t> rowsWith(std::uint32_t key) const;
+
+private:
+    std::vector<std::uint32_t> m_rows;
+    std::uint32_t m_lowest = 0; // counted: the key of the first group
+    std::vector<std::uint32_t> m_starts; // counted: group k's rows are m_rows[m_starts[k], m_starts[k + 1])
+    std::vector<std::uint32_t> m_keys; // sorted: the key of each of m_rows
+};
+
+KeyGroups::KeyGroups(const StoredKeys& stored)
+{
+    const std::size_t count = stored.size();
+    std::vector<std::uint32_t> all(count);
+    std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t highest = 0;
+    std::size_t withValue = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        all[r] = stored[r];
+        if (all[r] != 0) {
+            lowest = std::min(lowest, all[r]);
+            highest = std::max(highest, all[r]);
+            ++withValue;
+        }
+    }
+    if (withValue == 0) {
+        return;
+    }
+    m_rows.resize(withValue);
+    const std::uint64_t span = std::uint64_t { highest } - lowest + 1;
+    if (span <= 4 * std::uint64_t { withValue } + 4096) {
+        m_lowest = lowest;
+        m_starts.assign(static_cast<std::size_t>(span) + 1, 0);
+        for (const std::uint32_t key : all) {
+            if (key != 0) {
+                ++m_starts[key - lowest + 1];
+            }
+        }
+        for (std::size_t k = 1; k < m_starts.size(); ++k) {
+            m_starts[k] += m_starts[k - 1];
+        }
+        std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
+        for (std::size_t r = 0; r < count; ++r) {
+            if (all[r] != 0) {
+                m_rows[next[all[r] - lowest]++] = static_cast<std::uint32_t>(r);
+            }
+        }
+        return;
+    }
+    std::size_t n = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        if (all[r] != 0) {
+            m_rows[n++] = static_cast<std::uint32_t>(r);
+        }
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](std::uint32_t a, std::uint32_t b) { return all[a] < all[b]; });
+    m_keys.resize(withValue);
+    for (std::size_t i = 0; i < withValue; ++i) {
+        m_keys[i] = all[m_rows[i]];
+    }
+}
+
+std::span<const std::uint32_t> KeyGroups::rowsWith(std::uint32_t key) const
+{
+    const std::span<const std::uint32_t> rows(m_rows);
+    if (!m_starts.empty()) {
+        if (key < m_lowest || key - m_lowest + 1 >= m_starts.size()) {
+            return {};
+        }
+        const std::size_t k = key - m_lowest;
+        return rows.subspan(m_starts[k], m_starts[k + 1] - m_starts[k]);
+    }
+    const auto [lo, hi] = std::equal_range(m_keys.begin(), m_keys.end(), key);
+    return rows.subspan(static_cast<std::size_t>(lo - m_keys.begin()), static_cast<std::size_t>(hi - lo));
+}
+
+} // namespace
+
+// How the equality searches of one integer column find their rows, by the column's stored keys.
 struct ParadoxVirtualTableData::IntegerLookup
 {
-    std::vector<std::pair<std::int64_t, std::uint32_t>> entries; // (value, row), sorted; nulls left out
-    std::vector<std::uint32_t> rows; // rows of entries, same order
+    bool inFileOrder = false; // keys never decrease from row to row: search the records themselves
+    std::optional<KeyGroups> groups; // otherwise
 };
 
 namespace {
@@ -511,35 +675,50 @@ ParadoxVirtualTableData::blob(const paradox::ParadoxTable& table, std::size_t ro
     return {};
 }
 
-std::span<const std::uint32_t>
+ParadoxVirtualTableData::Rows
 ParadoxVirtualTableData::rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value)
 {
+    const paradox::FieldDef& f = table.fields().at(static_cast<std::size_t>(column));
+    if (kind(column) != Kind::Integer || f.storedSize == 0 || f.storedSize > 4) {
+        throw std::invalid_argument("Table " + m_name + " has no whole-number column " + std::to_string(column));
+    }
+    const StoredKeys stored(table, f);
     auto& slot = m_lookups[static_cast<std::size_t>(column)];
     if (!slot) {
         auto lookup = std::make_unique<IntegerLookup>();
-        lookup->entries.reserve(m_rowCount);
-        for (std::size_t r = 0; r < m_rowCount; ++r) {
-            if (!table.isNull(r, static_cast<std::size_t>(column))) {
-                lookup->entries.emplace_back(table.integer(r, static_cast<std::size_t>(column)),
-                                             static_cast<std::uint32_t>(r));
-            }
-        }
-        // Tables keyed on the column (link tables on their first field) are in order already.
-        if (!std::is_sorted(lookup->entries.begin(), lookup->entries.end())) {
-            std::sort(lookup->entries.begin(), lookup->entries.end());
-        }
-        lookup->rows.reserve(lookup->entries.size());
-        for (const auto& e : lookup->entries) {
-            lookup->rows.push_back(e.second);
+        lookup->inFileOrder = keysInFileOrder(stored);
+        if (!lookup->inFileOrder) {
+            lookup->groups.emplace(stored);
         }
         slot = std::move(lookup);
     }
-    const auto& entries = slot->entries;
-    const auto lo = std::lower_bound(entries.begin(), entries.end(), std::make_pair(value, std::uint32_t { 0 }));
-    const auto hi = std::upper_bound(
-        entries.begin(), entries.end(), std::make_pair(value, std::numeric_limits<std::uint32_t>::max()));
-    return std::span<const std::uint32_t>(slot->rows)
-        .subspan(static_cast<std::size_t>(lo - entries.begin()), static_cast<std::size_t>(hi - lo));
+    Rows found;
+    const std::uint32_t key = storedKeyOf(value, f.storedSize);
+    if (key == 0) {
+        return found;
+    }
+    if (slot->inFileOrder) {
+        std::size_t lo = 0;
+        std::size_t hi = m_rowCount;
+        while (lo < hi) { // the first row whose key is not below key
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (stored[mid] < key) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        std::size_t end = lo;
+        while (end < m_rowCount && stored[end] == key) {
+            ++end;
+        }
+        found.first = lo;
+        found.count = end - lo;
+        return found;
+    }
+    found.isListed = true;
+    found.listed = slot->groups->rowsWith(key);
+    return found;
 }
 
 } // namespace qel::data

@@ -2,8 +2,11 @@
 // Text columns are read once, on first use, into one view per row that stays valid for the life
 // of this object, so that the module can hand SQLite pointers to the text: text the table stores
 // in ASCII is read where the table holds it (its stored bytes are kept for the column), other
-// text is decoded into one buffer per column. Integer columns get a sorted (value, row) lookup
-// on first use for equality searches.
+// text is decoded into one buffer per column. A scan that reads only a few rows can instead take
+// single cells (cellText) without decoding their columns. Equality searches on an integer column
+// binary-search the records themselves when the column never decreases in file order (a keyed
+// table's first field); other integer columns get a lookup of their rows grouped by value, built
+// on first use.
 // The table itself is held weakly: the database owns it, and when the database lets it go
 // (disconnect) the owner of this object notices through expired() and builds a new one.
 // Usage:
@@ -78,8 +81,19 @@ public:
     // Throws ParadoxError.
     void checkMemoColumns(const paradox::ParadoxTable& table) const;
 
+    // Rows a scan visits: the listed ones, or else the rows first .. first + count - 1.
+    struct Rows
+    {
+        std::span<const std::uint32_t> listed;
+        bool isListed = false;
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::size_t size() const { return isListed ? listed.size() : count; }
+        std::size_t operator[](std::size_t i) const { return isListed ? listed[i] : first + i; }
+    };
+
     // Rows whose integer column equals value, ascending. Integer columns only.
-    std::span<const std::uint32_t> rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value);
+    Rows rowsWithInteger(const paradox::ParadoxTable& table, int column, std::int64_t value);
 
     // One term of an ORDER BY the module delivers itself: a column and its direction.
     struct OrderTerm

@@ -4,8 +4,10 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/EngineErrors.h"
 #include "platform/paradox/AsciiCase.h"
+#include "platform/paradox/ParallelFor.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace qel::data {
@@ -49,6 +51,7 @@ void TDataSet::Open()
         }
         m_fields.clear();
         m_visible.clear();
+        m_visibleTest.reset();
         m_filterExpr = FilterExpression();
         m_recNo = -1;
         m_bof = m_eof = true;
@@ -70,6 +73,7 @@ void TDataSet::Close()
     doClose();
     m_fields.clear();
     m_visible.clear();
+    m_visibleTest.reset();
     m_filterExpr = FilterExpression();
     m_recNo = -1;
     m_bof = m_eof = true;
@@ -244,32 +248,141 @@ void TDataSet::bindFilter(FilterExpression& expr) const
     }
 }
 
-void TDataSet::applyFilter()
+void TDataSet::applyFilter(bool narrow)
 {
-    m_visible.clear();
     const int n = baseRowCount();
-    m_visible.reserve(static_cast<std::size_t>(std::max(n, 0)));
     const bool filtering = m_filtered && !m_filterExpr.empty();
-    // One pass over every row on each keystroke of the quick filter: look the field kinds up
+    // One pass over the rows on each keystroke of the quick filter: look the field kinds up
     // once and read the cells without copying them.
     std::vector<char> numeric(static_cast<std::size_t>(FieldCount()));
     for (int field = 0; field < FieldCount(); ++field) {
         numeric[static_cast<std::size_t>(field)] = isNumericField(field);
     }
+    const auto isNumeric = [&](int field) {
+        return field >= 0 && field < static_cast<int>(numeric.size()) && numeric[static_cast<std::size_t>(field)] != 0;
+    };
+    std::optional<FilterCellTest> test;
+    if (filtering) {
+        test = m_filterExpr.cellTest(isNumeric, m_filterCaseInsensitive, m_filterPartialCompare);
+    }
+    if (test) {
+        // Only the rows the last test let through can pass a test that narrows it (the next
+        // letter typed into the quick filter), as long as the rows are the ones it ran over.
+        const bool fromVisible = narrow && m_visibleTest && m_visibleBaseRows == n && test->narrows(*m_visibleTest);
+        std::vector<int> candidates;
+        if (fromVisible) {
+            candidates.swap(m_visible);
+        }
+        m_visible.clear();
+        m_visible.reserve(static_cast<std::size_t>(fromVisible ? candidates.size() : std::max(n, 0)));
+        selectRows(*test, fromVisible ? &candidates : nullptr, n);
+        m_visibleTest = std::move(test);
+        m_visibleBaseRows = n;
+        return;
+    }
+    m_visibleTest.reset();
+    m_visible.clear();
+    m_visible.reserve(static_cast<std::size_t>(std::max(n, 0)));
     std::string scratch;
     int row = 0;
     // Built once: the cell reader follows `row`, so no callable is made per row.
     const std::function<FilterOperand(int)> cell = [&](int field) {
-        const bool known = field >= 0 && field < static_cast<int>(numeric.size());
-        return FilterOperand { baseCellView(row, field, scratch),
-                               baseCellIsNull(row, field),
-                               known && numeric[static_cast<std::size_t>(field)] != 0 };
+        return FilterOperand { baseCellView(row, field, scratch), baseCellIsNull(row, field), isNumeric(field) };
     };
     for (row = 0; row < n; ++row) {
         if (filtering && !m_filterExpr.matches(cell, m_filterCaseInsensitive, m_filterPartialCompare)) {
             continue;
         }
         m_visible.push_back(row);
+    }
+}
+
+void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows)
+{
+    const std::size_t count = candidates ? candidates->size() : static_cast<std::size_t>(std::max(baseRows, 0));
+    const std::span<const std::string_view> cells = baseColumnCells(test.field());
+    if (cells.size() != static_cast<std::size_t>(std::max(baseRows, 0)) || cells.empty()) {
+        selectCells(test, candidates, count);
+        return;
+    }
+    // Each block of rows writes the rows that pass over its own stretch of m_visible, and the
+    // stretches are then closed up in order. Large lists are split across threads block by
+    // block; starting a thread costs about what testing a hundred thousand rows saves.
+    constexpr std::size_t blockRows = 16384;
+    constexpr std::size_t blocksPerThread = 8;
+    const std::size_t blocks = (count + blockRows - 1) / blockRows;
+    std::vector<std::size_t> passed(blocks);
+    m_visible.resize(count);
+    const auto testBlocks = [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            passed[b] = selectColumnRange(test,
+                                          cells,
+                                          candidates,
+                                          b * blockRows,
+                                          std::min(count, (b + 1) * blockRows),
+                                          m_visible.data() + b * blockRows);
+        }
+    };
+    if (count < 2 * blocksPerThread * blockRows) {
+        testBlocks(0, blocks);
+    } else {
+        paradox::parallelFor(blocks, blocksPerThread, testBlocks);
+    }
+    std::size_t size = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::copy_n(m_visible.begin() + static_cast<std::ptrdiff_t>(b * blockRows),
+                    passed[b],
+                    m_visible.begin() + static_cast<std::ptrdiff_t>(size));
+        size += passed[b];
+    }
+    m_visible.resize(size);
+}
+
+std::size_t TDataSet::selectColumnRange(const FilterCellTest& test,
+                                        std::span<const std::string_view> cells,
+                                        const std::vector<int>* candidates,
+                                        std::size_t first,
+                                        std::size_t last,
+                                        int* out)
+{
+    // A null cell's view is empty, so it reads as empty text with no test of its own.
+    std::size_t n = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const int row = candidates ? (*candidates)[i] : static_cast<int>(i);
+        if (test.matches(cells[static_cast<std::size_t>(row)])) {
+            out[n++] = row;
+        }
+    }
+    return n;
+}
+
+void TDataSet::selectCells(const FilterCellTest& test, const std::vector<int>* candidates, std::size_t count)
+{
+    // Cells are read a batch at a time and their texts fetched into the cache before any is
+    // tested, so that the memory reads of one batch overlap instead of waiting one by one.
+    constexpr std::size_t batch = 16;
+    std::array<std::string, batch> scratch;
+    std::array<std::string_view, batch> texts;
+    std::array<int, batch> rows;
+    const int field = test.field();
+    const bool blankPasses = test.matches({});
+    for (std::size_t start = 0; start < count; start += batch) {
+        const std::size_t size = std::min(batch, count - start);
+        for (std::size_t k = 0; k < size; ++k) {
+            rows[k] = candidates ? (*candidates)[start + k] : static_cast<int>(start + k);
+            texts[k] = baseCellView(rows[k], field, scratch[k]);
+            __builtin_prefetch(texts[k].data());
+        }
+        for (std::size_t k = 0; k < size; ++k) {
+            bool pass = test.matches(texts[k]);
+            // A null cell reads as empty text; only a non-empty one can tell otherwise.
+            if (pass != blankPasses && !texts[k].empty() && baseCellIsNull(rows[k], field)) {
+                pass = blankPasses;
+            }
+            if (pass) {
+                m_visible.push_back(rows[k]);
+            }
+        }
     }
 }
 
@@ -288,7 +401,7 @@ void TDataSet::SetFilter(const std::string& text)
     bindFilter(expr);
     m_filter = text;
     m_filterExpr = std::move(expr);
-    applyFilter();
+    applyFilter(true);
     emit dataChanged();
     // Every setting moves to the first passing record and raises the event, also when nothing
     // passes and when the text did not change.

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,11 @@ protected:
         return scratch;
     }
 
+    // Every base row's cell of field in order, where the subclass holds them so (a null data()
+    // for null), for filter passes over a whole column, which may read it from several threads;
+    // empty otherwise (the default), and passes read cell by cell.
+    virtual std::span<const std::string_view> baseColumnCells(int /*field*/) const { return {}; }
+
     // A stable identity of a base row's record across changes of order or limits; the
     // default is the base row itself.
     virtual int baseRecordId(int baseRow) const { return baseRow; }
@@ -140,10 +146,27 @@ private:
     bool m_bof = true;
     int m_recNo = -1;
     std::vector<std::unique_ptr<TField>> m_fields;
-    void applyFilter();
+    // Rebuilds m_visible from the filter; narrow lets a test that narrows the last one look
+    // only at the rows that one let through (the base rows must be unchanged since).
+    void applyFilter(bool narrow = false);
+    // Adds to m_visible the rows that pass test, of candidates or else of every base row.
+    void selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows);
+    // Writes to out the rows of [first, last) of candidates (or of the base rows) that pass
+    // test, reading them from cells (baseColumnCells of its field); returns how many.
+    static std::size_t selectColumnRange(const FilterCellTest& test,
+                                         std::span<const std::string_view> cells,
+                                         const std::vector<int>* candidates,
+                                         std::size_t first,
+                                         std::size_t last,
+                                         int* out);
+    // Adds to m_visible the rows of the first count of candidates (or of the base rows) that
+    // pass test, reading cell by cell.
+    void selectCells(const FilterCellTest& test, const std::vector<int>* candidates, std::size_t count);
     void bindFilter(FilterExpression& expr) const;
 
     std::vector<int> m_visible; // base rows that pass the filter, in order
+    std::optional<FilterCellTest> m_visibleTest; // the cell test m_visible was selected by, if one
+    int m_visibleBaseRows = 0; // the base row count it ran over
     FilterExpression m_filterExpr; // m_filter parsed and bound to the open fields
     std::string m_filter;
     bool m_filtered = false;

@@ -68,6 +68,8 @@ protected:
     std::string baseCellText(int baseRow, int field) const override;
     std::string_view baseCellView(int baseRow, int field, std::string& scratch) const override;
     bool baseCellIsNull(int baseRow, int field) const override;
+    // The column's cells where the result holds them laid out.
+    std::span<const std::string_view> baseColumnCells(int field) const override { return m_result.column(field).cells; }
 
 private:
     std::string m_databaseName;

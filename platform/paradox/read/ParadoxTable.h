@@ -63,6 +63,9 @@ public:
 
     // The record's bytes, decrypted, recordSize long.
     std::span<const std::uint8_t> record(std::size_t row) const;
+    // Where every record's bytes begin, by row: record(row) without its checks, for loops over
+    // a whole table.
+    std::span<const std::uint8_t* const> recordStarts() const { return m_records; }
     bool isNull(std::size_t row, std::size_t field) const;
     Value value(std::size_t row, std::size_t field) const;
     // Text of an alpha or memo field in UTF-8 (empty for null); other types as toDisplayString().

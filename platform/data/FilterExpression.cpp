@@ -523,6 +523,31 @@ bool FilterCellTest::matches(std::string_view text) const
                        m_prefix);
 }
 
+std::size_t FilterCellTest::select(std::span<const std::string_view> cells,
+                                   const int* rows,
+                                   std::size_t first,
+                                   std::size_t last,
+                                   int* out) const
+{
+    // One loop per kind of comparison, each with its test inlined.
+    std::size_t n = 0;
+    const auto run = [&](auto passes) {
+        for (std::size_t i = first; i < last; ++i) {
+            const int row = rows ? rows[i] : static_cast<int>(i);
+            if (passes(cells[static_cast<std::size_t>(row)])) {
+                out[n++] = row;
+            }
+        }
+    };
+    if (m_mode == Mode::FoldedAscii) {
+        const bool eq = static_cast<FilterExpression::Op>(m_op) == FilterExpression::Op::Eq;
+        run([&](std::string_view text) { return equalsFoldedAscii(text, m_constant, m_prefix) == eq; });
+    } else {
+        run([&](std::string_view text) { return matches(text); });
+    }
+    return n;
+}
+
 bool FilterCellTest::narrows(const FilterCellTest& wider) const
 {
     // A text that starts with (or is) this constant starts with wider's, when wider's constant

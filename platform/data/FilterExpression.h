@@ -10,10 +10,12 @@
 //   auto f = FilterExpression::parse("Name = 'Ab*'");
 //   f.bind([&](std::string_view name) { return fieldIndexOf(name); });   // -1 for unknown
 //   bool pass = f.matches([&](int field) { return FilterOperand{text(field), isNull(field), isNum(field)}; }, ci);
+//   if (auto t = f.cellTest(isNum, ci)) { for (row...) if (t->matches(cell(row, t->field()))) keep(row); }
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,6 +47,13 @@ public:
     int field() const { return m_field; }
     // Tests a cell's text (empty for null).
     bool matches(std::string_view text) const;
+    // Writes to out the rows of [first, last) of rows (of the row numbers themselves when rows
+    // is null) whose cell in cells passes (a null data() reads as empty); returns how many.
+    std::size_t select(std::span<const std::string_view> cells,
+                       const int* rows,
+                       std::size_t first,
+                       std::size_t last,
+                       int* out) const;
     // Whether every text this test passes is also passed by wider, so that a pass over the
     // records wider let through finds every record this test lets through.
     bool narrows(const FilterCellTest& wider) const;

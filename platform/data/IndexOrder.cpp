@@ -165,7 +165,9 @@ void IndexOrder::buildKeys(std::size_t n)
     paradox::parallelFor(pieces, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t p = begin; p < end; ++p) {
             Piece& piece = parts[p];
-            std::memcpy(m_keyBytes.data() + start[p], piece.bytes.data(), piece.bytes.size());
+            if (!piece.bytes.empty()) { // an empty piece may hold no buffer at all
+                std::memcpy(m_keyBytes.data() + start[p], piece.bytes.data(), piece.bytes.size());
+            }
             const std::size_t from = n * p / pieces;
             for (std::size_t i = 0; i < piece.offsets.size(); ++i) {
                 m_offsets[from + i] = start[p] + piece.offsets[i];

@@ -5,6 +5,7 @@
 #include "platform/data/EngineErrors.h"
 #include "platform/data/ParadoxVirtualTable.h"
 #include "platform/data/ParadoxVirtualTableData.h"
+#include "platform/paradox/ParallelFor.h"
 
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace qel::data {
 
@@ -19,6 +21,9 @@ namespace {
 
 // Copied cells go into chunks of this size; a larger cell gets a chunk of its own.
 constexpr std::size_t ChunkSize = 1 << 20;
+
+// Rows worth a thread of their own when a column is laid out.
+constexpr std::size_t RowsPerPiece = 8192;
 
 // Texts up to this size are copied even when they could be viewed where the table holds them:
 // short cells (names, types) then lie together in the result's order, which is the order a
@@ -82,25 +87,37 @@ private:
 
 } // namespace
 
-std::string_view LocalSqlResult::store(const char* text, std::size_t size)
+std::string_view LocalSqlResult::CellStore::store(const char* text, std::size_t size)
 {
-    ++m_copiedCells;
+    ++copied;
     if (size == 0) {
         return std::string_view(Empty, 0);
     }
     if (size > ChunkSize / 4) {
-        m_large.push_back(std::make_unique_for_overwrite<char[]>(size));
-        std::memcpy(m_large.back().get(), text, size);
-        return std::string_view(m_large.back().get(), size);
+        large.push_back(std::make_unique_for_overwrite<char[]>(size));
+        std::memcpy(large.back().get(), text, size);
+        return std::string_view(large.back().get(), size);
     }
-    if (m_chunks.empty() || m_chunkUsed + size > ChunkSize) {
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(ChunkSize));
-        m_chunkUsed = 0;
+    if (chunks.empty() || chunkUsed + size > ChunkSize) {
+        chunks.push_back(std::make_unique_for_overwrite<char[]>(ChunkSize));
+        chunkUsed = 0;
     }
-    char* at = m_chunks.back().get() + m_chunkUsed;
+    char* at = chunks.back().get() + chunkUsed;
     std::memcpy(at, text, size);
-    m_chunkUsed += size;
+    chunkUsed += size;
     return std::string_view(at, size);
+}
+
+void LocalSqlResult::CellStore::adopt(CellStore&& other)
+{
+    if (!other.chunks.empty()) {
+        chunkUsed = other.chunkUsed; // the other's last chunk is the one being filled now
+    }
+    std::move(other.chunks.begin(), other.chunks.end(), std::back_inserter(chunks));
+    std::move(other.large.begin(), other.large.end(), std::back_inserter(large));
+    copied += other.copied;
+    shared += other.shared;
+    other = CellStore {};
 }
 
 LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& label, Sources sources)
@@ -143,7 +160,7 @@ LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& la
                 const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
                 if (text && bytes > ShortText && caches.contains(text, bytes)) {
                     col.cells.emplace_back(text, bytes);
-                    ++r.m_sharedCells;
+                    ++r.m_store.shared;
                 } else {
                     col.cells.push_back(r.store(text, text ? bytes : 0));
                 }
@@ -217,20 +234,30 @@ std::string_view LocalSqlResult::recordCell(std::size_t row, int column, std::st
 void LocalSqlResult::layOut(int column)
 {
     LocalSqlColumn& col = m_columns[static_cast<std::size_t>(column)];
-    col.cells.reserve(m_rows);
-    std::string scratch;
-    for (std::size_t row = 0; row < m_rows; ++row) {
-        const std::string_view cell = recordCell(row, column, scratch);
-        if (!cell.data()) {
-            col.cells.emplace_back();
-        } else if (cell.data() == scratch.data() || cell.size() <= ShortText) {
-            // Decoded cells need a place of their own; short ones are copied so that a pass over
-            // the column reads them one after the other.
-            col.cells.push_back(store(cell.data(), cell.size()));
-        } else {
-            col.cells.push_back(cell);
-            ++m_sharedCells;
+    col.cells.resize(m_rows);
+    // Pieces of rows are laid out side by side, each copying into a store of its own.
+    const std::size_t pieces = paradox::piecesFor(m_rows, RowsPerPiece);
+    std::vector<CellStore> stores(pieces);
+    paradox::parallelPieces(m_rows, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+        CellStore& cells = stores[piece];
+        std::string scratch;
+        for (std::size_t row = begin; row < end; ++row) {
+            const std::string_view cell = recordCell(row, column, scratch);
+            if (!cell.data()) {
+                continue;
+            }
+            if (cell.data() == scratch.data() || cell.size() <= ShortText) {
+                // Decoded cells need a place of their own; short ones are copied so that a pass
+                // over the column reads them one after the other.
+                col.cells[row] = cells.store(cell.data(), cell.size());
+            } else {
+                col.cells[row] = cell;
+                ++cells.shared;
+            }
         }
+    });
+    for (CellStore& cells : stores) {
+        m_store.adopt(std::move(cells));
     }
 }
 

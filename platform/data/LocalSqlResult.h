@@ -77,11 +77,22 @@ public:
     // Whether the rows are records read per cell (overRecords); cells kept as views into the
     // tables' column caches, and cells copied; for tests and benchmarks.
     bool overRecords() const { return m_records != nullptr; }
-    std::size_t sharedCells() const { return m_sharedCells; }
-    std::size_t copiedCells() const { return m_copiedCells; }
+    std::size_t sharedCells() const { return m_store.shared; }
+    std::size_t copiedCells() const { return m_store.copied; }
 
 private:
-    std::string_view store(const char* text, std::size_t size);
+    // Storage of copied cells: chunks of ChunkSize, and a chunk of its own for a large cell.
+    struct CellStore
+    {
+        std::vector<std::unique_ptr<char[]>> chunks;
+        std::vector<std::unique_ptr<char[]>> large;
+        std::size_t chunkUsed = 0; // bytes used of the last chunk
+        std::size_t copied = 0;
+        std::size_t shared = 0;
+        std::string_view store(const char* text, std::size_t size);
+        void adopt(CellStore&& other);
+    };
+    std::string_view store(const char* text, std::size_t size) { return m_store.store(text, size); }
     // The cell read from its record (results over records).
     std::string_view recordCell(std::size_t row, int column, std::string& scratch) const;
     void layOut(int column);
@@ -90,11 +101,7 @@ private:
     std::size_t m_rows = 0;
     Sources m_sources; // hold the column caches that cells point into
     std::shared_ptr<const RecordRows> m_records; // results over records
-    std::vector<std::unique_ptr<char[]>> m_chunks; // storage of copied cells, ChunkSize each
-    std::vector<std::unique_ptr<char[]>> m_large; // copied cells too large for a chunk, one each
-    std::size_t m_chunkUsed = 0; // bytes used of the last chunk
-    std::size_t m_sharedCells = 0;
-    std::size_t m_copiedCells = 0;
+    CellStore m_store;
 };
 
 } // namespace qel::data

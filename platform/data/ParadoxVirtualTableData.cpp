@@ -5,6 +5,7 @@
 #include "platform/data/SqlIdentifier.h"
 #include "platform/paradox/ByteBuffer.h"
 #include "platform/paradox/ParallelFor.h"
+#include "platform/paradox/ParallelSort.h"
 #include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
@@ -28,11 +29,11 @@ using paradox::FieldType;
 struct ParadoxVirtualTableData::TextColumn
 {
     // Row r's UTF-8 text, a null data() when the row holds no value. Text stored in ASCII is
-    // read where the table holds it; only text that needs decoding has a copy in buffer.
+    // read where the table holds it; only text that needs decoding has a copy in a buffer.
     std::vector<std::string_view> cells;
-    std::string buffer; // the decoded cells, one after the other
+    std::vector<std::string> buffers; // the decoded cells, one after the other, per piece of rows
     std::vector<std::shared_ptr<const paradox::ByteBuffer>> storage; // keeps the table's bytes that cells point into
-    std::vector<std::string_view> ranges; // where cells may point: buffer and the table's bytes
+    std::vector<std::string_view> ranges; // where cells may point: the buffers and the table's bytes
 };
 
 namespace {
@@ -400,16 +401,18 @@ bool ParadoxVirtualTableData::cellText(const paradox::ParadoxTable& table,
     return true;
 }
 
-std::unique_ptr<ParadoxVirtualTableData::TextColumn>
-ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int column) const
+void ParadoxVirtualTableData::decodeRows(const paradox::ParadoxTable& table,
+                                         int column,
+                                         std::size_t begin,
+                                         std::size_t end,
+                                         TextColumn& col,
+                                         std::string& buffer) const
 {
     const auto field = static_cast<std::size_t>(column);
     const bool stored = readsStoredText(table, column);
-    auto col = std::make_unique<TextColumn>();
-    col->cells.resize(m_rowCount);
     std::vector<std::pair<std::size_t, std::size_t>> decoded; // (row, offset in buffer)
     std::size_t bound = 0; // of the decoded text: a byte above 0x7F gives at most three in UTF-8
-    for (std::size_t r = 0; r < m_rowCount; ++r) {
+    for (std::size_t r = begin; r < end; ++r) {
         if (table.isNull(r, field)) {
             continue;
         }
@@ -417,7 +420,7 @@ ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int co
             const auto bytes = table.storedText(r, field);
             const std::size_t high = highBytes(bytes);
             if (high == 0) {
-                col->cells[r] = asView(bytes);
+                col.cells[r] = asView(bytes);
                 continue;
             }
             bound += bytes.size() + 2 * high;
@@ -425,27 +428,42 @@ ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int co
         decoded.emplace_back(r, 0);
     }
     // The buffer is sized once, so that it never holds twice its text while growing.
-    col->buffer.reserve(stored ? bound : 0);
+    buffer.reserve(stored ? bound : 0);
     for (auto& [r, offset] : decoded) {
-        offset = col->buffer.size();
-        col->buffer += decodedText(table, r, field);
+        offset = buffer.size();
+        buffer += decodedText(table, r, field);
     }
-    if (col->buffer.capacity() > col->buffer.size() + col->buffer.size() / 4) {
-        col->buffer.shrink_to_fit();
+    if (buffer.capacity() > buffer.size() + buffer.size() / 4) {
+        buffer.shrink_to_fit();
     }
     for (std::size_t k = 0; k < decoded.size(); ++k) {
-        const auto [row, begin] = decoded[k];
-        const std::size_t end = k + 1 < decoded.size() ? decoded[k + 1].second : col->buffer.size();
-        col->cells[row] = std::string_view(col->buffer.data() + begin, end - begin);
+        const auto [row, from] = decoded[k];
+        const std::size_t to = k + 1 < decoded.size() ? decoded[k + 1].second : buffer.size();
+        col.cells[row] = std::string_view(buffer.data() + from, to - from);
     }
-    if (stored) {
-        for (auto& owner : table.storage(field)) {
+}
+
+std::unique_ptr<ParadoxVirtualTableData::TextColumn>
+ParadoxVirtualTableData::decodeColumn(const paradox::ParadoxTable& table, int column, bool split) const
+{
+    auto col = std::make_unique<TextColumn>();
+    col->cells.resize(m_rowCount);
+    // Pieces of rows decode side by side, each into a buffer of its own.
+    const std::size_t pieces = split ? paradox::piecesFor(m_rowCount, RowsPerSortRun) : 1;
+    col->buffers.resize(pieces);
+    paradox::parallelPieces(m_rowCount, pieces, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+        decodeRows(table, column, begin, end, *col, col->buffers[piece]);
+    });
+    if (readsStoredText(table, column)) {
+        for (auto& owner : table.storage(static_cast<std::size_t>(column))) {
             col->ranges.push_back(asView(*owner));
             col->storage.push_back(std::move(owner));
         }
     }
-    if (!col->buffer.empty()) {
-        col->ranges.emplace_back(col->buffer);
+    for (const std::string& buffer : col->buffers) {
+        if (!buffer.empty()) {
+            col->ranges.emplace_back(buffer);
+        }
     }
     return col;
 }
@@ -455,7 +473,7 @@ const ParadoxVirtualTableData::TextColumn& ParadoxVirtualTableData::textColumn(c
 {
     auto& slot = m_text[static_cast<std::size_t>(column)];
     if (!slot) {
-        slot = decodeColumn(table, column);
+        slot = decodeColumn(table, column, true);
         ++m_decodedText;
     }
     return *slot;
@@ -480,7 +498,7 @@ void ParadoxVirtualTableData::prepareTextColumns(const paradox::ParadoxTable& ta
     const auto work = [&] {
         for (std::size_t k = nextJob++; k < missing.size(); k = nextJob++) {
             try {
-                decoded[k] = decodeColumn(table, missing[k]);
+                decoded[k] = decodeColumn(table, missing[k], false); // the columns share the threads
             } catch (...) {
                 errors[k] = std::current_exception();
             }
@@ -515,9 +533,13 @@ void ParadoxVirtualTableData::checkMemoColumns(const paradox::ParadoxTable& tabl
     for (std::size_t field = 0; field < table.fields().size(); ++field) {
         const FieldType type = table.fields()[field].type;
         if (type == FieldType::Memo || type == FieldType::FormattedMemo) {
-            for (std::size_t r = 0; r < m_rowCount; ++r) {
-                table.checkMemoReference(r, field);
-            }
+            paradox::parallelPieces(m_rowCount,
+                                    paradox::piecesFor(m_rowCount, RowsPerSortRun),
+                                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                                        for (std::size_t r = begin; r < end; ++r) {
+                                            table.checkMemoReference(r, field);
+                                        }
+                                    });
         }
     }
 }
@@ -609,28 +631,37 @@ std::span<const std::uint32_t> ParadoxVirtualTableData::sortedRows(const paradox
         std::uint32_t row = 0;
         bool null = false;
     };
+    // The terms' text columns are decoded here, so that the threads below only read them.
+    for (const OrderTerm& t : terms) {
+        if (kind(t.column) == Kind::Text) {
+            (void)textColumn(table, t.column);
+        }
+    }
     std::vector<Item> items(m_rowCount);
     const OrderTerm first = terms.empty() ? OrderTerm {} : terms.front();
     const bool firstIsText = !terms.empty() && kind(first.column) == Kind::Text;
-    for (std::size_t r = 0; r < m_rowCount; ++r) {
-        Item& item = items[r];
-        item.row = static_cast<std::uint32_t>(r);
-        if (terms.empty()) {
-            continue;
+    paradox::parallelFor(m_rowCount, RowsPerSortRun, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            Item& item = items[r];
+            item.row = static_cast<std::uint32_t>(r);
+            if (terms.empty()) {
+                continue;
+            }
+            if (firstIsText) {
+                std::string_view v;
+                item.null = !text(table, r, first.column, v);
+                item.prefix = item.null ? 0 : (m_binaryText ? bytePrefix(v) : intlPrefix(v));
+            } else {
+                item.null = isNull(table, r, first.column);
+                // Two's complement to an unsigned number of the same order.
+                item.prefix = item.null
+                    ? 0
+                    : static_cast<std::uint64_t>(integer(table, r, first.column)) ^ (std::uint64_t { 1 } << 63);
+            }
         }
-        if (firstIsText) {
-            std::string_view v;
-            item.null = !text(table, r, first.column, v);
-            item.prefix = item.null ? 0 : (m_binaryText ? bytePrefix(v) : intlPrefix(v));
-        } else {
-            item.null = isNull(table, r, first.column);
-            // Two's complement to an unsigned number of the same order.
-            item.prefix = item.null
-                ? 0
-                : static_cast<std::uint64_t>(integer(table, r, first.column)) ^ (std::uint64_t { 1 } << 63);
-        }
-    }
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    });
+    // Ties go by row, so the order is the same however the sort is split across threads.
+    paradox::parallelSort(items, RowsPerSortRun, [&](const Item& a, const Item& b) {
         std::size_t from = 0;
         if (!terms.empty()) {
             int c = 0;

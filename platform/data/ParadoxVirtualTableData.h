@@ -126,11 +126,21 @@ private:
     struct TextColumn;
     struct IntegerLookup;
     const TextColumn& textColumn(const paradox::ParadoxTable& table, int column);
-    std::unique_ptr<TextColumn> decodeColumn(const paradox::ParadoxTable& table, int column) const;
+    // split: decode pieces of rows side by side (when the column is decoded alone).
+    std::unique_ptr<TextColumn> decodeColumn(const paradox::ParadoxTable& table, int column, bool split) const;
+    void decodeRows(const paradox::ParadoxTable& table,
+                    int column,
+                    std::size_t begin,
+                    std::size_t end,
+                    TextColumn& col,
+                    std::string& buffer) const;
     // Whether the column's text can be read where the table stores it (when it is ASCII).
     bool readsStoredText(const paradox::ParadoxTable& table, int column) const;
     // <0, 0, >0: row a against row b on one term, as SQL orders them.
     int compareRows(const paradox::ParadoxTable& table, const OrderTerm& term, std::uint32_t a, std::uint32_t b);
+
+    // Rows worth a thread of their own when an order is sorted.
+    static constexpr std::size_t RowsPerSortRun = 8192;
 
     std::string m_name;
     std::weak_ptr<const paradox::ParadoxTable> m_table;

@@ -261,6 +261,8 @@ void TDataSet::applyFilter(bool narrow)
     const auto isNumeric = [&](int field) {
         return field >= 0 && field < static_cast<int>(numeric.size()) && numeric[static_cast<std::size_t>(field)] != 0;
     };
+    // Until the new rows are complete, nothing may be narrowed to them.
+    const std::optional<FilterCellTest> last = std::exchange(m_visibleTest, std::nullopt);
     std::optional<FilterCellTest> test;
     if (filtering) {
         test = m_filterExpr.cellTest(isNumeric, m_filterCaseInsensitive, m_filterPartialCompare);
@@ -268,7 +270,7 @@ void TDataSet::applyFilter(bool narrow)
     if (test) {
         // Only the rows the last test let through can pass a test that narrows it (the next
         // letter typed into the quick filter), as long as the rows are the ones it ran over.
-        const bool fromVisible = narrow && m_visibleTest && m_visibleBaseRows == n && test->narrows(*m_visibleTest);
+        const bool fromVisible = narrow && last && m_visibleBaseRows == n && test->narrows(*last);
         std::vector<int> candidates;
         if (fromVisible) {
             candidates.swap(m_visible);
@@ -280,7 +282,6 @@ void TDataSet::applyFilter(bool narrow)
         m_visibleBaseRows = n;
         return;
     }
-    m_visibleTest.reset();
     m_visible.clear();
     m_visible.reserve(static_cast<std::size_t>(std::max(n, 0)));
     std::string scratch;
@@ -315,12 +316,11 @@ void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* ca
     m_visible.resize(count);
     const auto testBlocks = [&](std::size_t first, std::size_t last) {
         for (std::size_t b = first; b < last; ++b) {
-            passed[b] = selectColumnRange(test,
-                                          cells,
-                                          candidates,
-                                          b * blockRows,
-                                          std::min(count, (b + 1) * blockRows),
-                                          m_visible.data() + b * blockRows);
+            passed[b] = test.select(cells,
+                                    candidates ? candidates->data() : nullptr,
+                                    b * blockRows,
+                                    std::min(count, (b + 1) * blockRows),
+                                    m_visible.data() + b * blockRows);
         }
     };
     if (count < 2 * blocksPerThread * blockRows) {
@@ -336,24 +336,6 @@ void TDataSet::selectRows(const FilterCellTest& test, const std::vector<int>* ca
         size += passed[b];
     }
     m_visible.resize(size);
-}
-
-std::size_t TDataSet::selectColumnRange(const FilterCellTest& test,
-                                        std::span<const std::string_view> cells,
-                                        const std::vector<int>* candidates,
-                                        std::size_t first,
-                                        std::size_t last,
-                                        int* out)
-{
-    // A null cell's view is empty, so it reads as empty text with no test of its own.
-    std::size_t n = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        const int row = candidates ? (*candidates)[i] : static_cast<int>(i);
-        if (test.matches(cells[static_cast<std::size_t>(row)])) {
-            out[n++] = row;
-        }
-    }
-    return n;
 }
 
 void TDataSet::selectCells(const FilterCellTest& test, const std::vector<int>* candidates, std::size_t count)

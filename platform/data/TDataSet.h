@@ -151,14 +151,6 @@ private:
     void applyFilter(bool narrow = false);
     // Adds to m_visible the rows that pass test, of candidates or else of every base row.
     void selectRows(const FilterCellTest& test, const std::vector<int>* candidates, int baseRows);
-    // Writes to out the rows of [first, last) of candidates (or of the base rows) that pass
-    // test, reading them from cells (baseColumnCells of its field); returns how many.
-    static std::size_t selectColumnRange(const FilterCellTest& test,
-                                         std::span<const std::string_view> cells,
-                                         const std::vector<int>* candidates,
-                                         std::size_t first,
-                                         std::size_t last,
-                                         int* out);
     // Adds to m_visible the rows of the first count of candidates (or of the base rows) that
     // pass test, reading cell by cell.
     void selectCells(const FilterCellTest& test, const std::vector<int>* candidates, std::size_t count);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,35 @@ template <typename Fn> void parallelFor(std::size_t count, std::size_t minPerThr
     for (auto& w : workers) {
         w.join();
     }
+}
+
+// The same for work that may throw: [0, count) in the given number of pieces, fn(piece, begin,
+// end) once per piece; the exception of the first piece that threw (in order of the pieces,
+// so the same whatever the timing) is rethrown once every piece has ended.
+template <typename Fn> void parallelPieces(std::size_t count, std::size_t pieces, Fn fn)
+{
+    pieces = std::max<std::size_t>(pieces, 1);
+    std::vector<std::exception_ptr> errors(pieces);
+    parallelFor(pieces, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            try {
+                fn(k, count * k / pieces, count * (k + 1) / pieces);
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        }
+    });
+    for (const auto& e : errors) {
+        if (e) {
+            std::rethrow_exception(e);
+        }
+    }
+}
+
+// How many pieces of at least minPerPiece items a job of count items is worth.
+inline std::size_t piecesFor(std::size_t count, std::size_t minPerPiece)
+{
+    return std::clamp<std::size_t>(count / std::max<std::size_t>(minPerPiece, 1), 1, workerThreads());
 }
 
 } // namespace qel::paradox

@@ -72,12 +72,6 @@ std::shared_ptr<const ByteBuffer> MemoFile::storage() const
     return m_bytes;
 }
 
-std::size_t MemoFile::unitsRead() const
-{
-    const std::lock_guard lock(m_fill);
-    return m_filled;
-}
-
 void MemoFile::need(std::uint64_t begin, std::uint64_t end) const
 {
     const std::size_t first = static_cast<std::size_t>(begin / Unit);
@@ -96,29 +90,24 @@ void MemoFile::need(std::uint64_t begin, std::uint64_t end) const
         if (m_bytes->size() >= LargeBufferAllocator<std::uint8_t>::HugePage) {
             ::madvise(m_bytes->data(), m_bytes->size(), MADV_HUGEPAGE);
         }
-        std::atomic<int> readError { 0 };
+        // A unit that cannot be read here stays unread: its own lookup reads it again and
+        // reports the error.
         parallelFor(m_units, 256, [&](std::size_t from, std::size_t to) {
-            int error = 0;
-            for (std::size_t u = from; u < to && error == 0;) {
+            for (std::size_t u = from; u < to;) {
                 std::size_t runEnd = u;
                 while (runEnd < to && !m_ready[runEnd].load(std::memory_order_relaxed)) {
                     ++runEnd;
                 }
+                int error = 0;
                 if (runEnd > u) {
                     fillRun(u, runEnd, &error);
                 }
                 u = runEnd + 1;
             }
-            if (error != 0) {
-                readError = error;
-            }
         });
         m_filled = 0;
         for (std::size_t u = 0; u < m_units; ++u) {
             m_filled += m_ready[u].load(std::memory_order_relaxed) ? 1 : 0;
-        }
-        if (readError != 0) {
-            throwReadError(readError);
         }
         m_whole = true;
     }

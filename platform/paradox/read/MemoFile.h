@@ -49,9 +49,6 @@ public:
     // opened when it has not been yet).
     std::shared_ptr<const ByteBuffer> storage() const;
 
-    // Units read so far (for tests of what a lookup costs).
-    std::size_t unitsRead() const;
-
 private:
     [[noreturn]] void fail(const std::string& message) const;
     void open() const;
@@ -74,7 +71,7 @@ private:
     mutable std::size_t m_size = 0; // bytes the file really holds
     mutable std::mutex m_fill; // one filler at a time
     mutable std::size_t m_filled = 0; // units read, under m_fill
-    mutable bool m_whole = false; // every unit read
+    mutable bool m_whole = false; // the pass over the whole file was made
 };
 
 } // namespace qel::paradox

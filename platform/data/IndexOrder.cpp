@@ -3,13 +3,13 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/paradox/ParallelFor.h"
+#include "platform/paradox/ParallelSort.h"
 #include "platform/paradox/collate/Collation.h"
 #include "platform/paradox/index/IndexOrder.h"
 #include "platform/paradox/read/ParadoxTable.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -218,40 +218,10 @@ void IndexOrder::sortRows()
         return a.row < b.row;
     };
     // Ties are broken by the row, so no two items are equal and the sorted order is one and the
-    // same however the work is split: runs sorted on several threads, then merged pairwise.
-    const std::size_t runs
-        = std::bit_floor(std::clamp<std::size_t>(items.size() / RowsPerPiece, 1, paradox::workerThreads()));
-    const auto bound
-        = [&](std::size_t run) { return items.begin() + static_cast<std::ptrdiff_t>(items.size() * run / runs); };
-    paradox::parallelFor(runs, 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            std::sort(bound(k), bound(k + 1), less);
-        }
-    });
-    // Each round merges neighbouring runs from one buffer into the other (both allocated here,
-    // so that the workers allocate nothing).
-    Buffer<Item> scratch(runs > 1 ? items.size() : 0);
-    Buffer<Item>* from = &items;
-    Buffer<Item>* to = &scratch;
-    for (std::size_t width = 1; width < runs; width *= 2) {
-        const auto at = [&](Buffer<Item>& v, std::size_t run) {
-            return v.begin() + static_cast<std::ptrdiff_t>(v.size() * run / runs);
-        };
-        paradox::parallelFor(runs / (2 * width), 1, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t k = begin; k < end; ++k) {
-                const std::size_t first = 2 * width * k;
-                std::merge(at(*from, first),
-                           at(*from, first + width),
-                           at(*from, first + width),
-                           at(*from, first + 2 * width),
-                           at(*to, first),
-                           less);
-            }
-        });
-        std::swap(from, to);
-    }
-    for (std::size_t i = 0; i < from->size(); ++i) {
-        m_rows[i] = (*from)[i].row;
+    // same however the work is split.
+    paradox::parallelSort(items, RowsPerPiece, less);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        m_rows[i] = items[i].row;
     }
 }
 

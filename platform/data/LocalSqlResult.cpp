@@ -85,6 +85,20 @@ private:
     std::size_t m_last = 0;
 };
 
+// The first n result columns of stmt with their names and declared types, without cells.
+std::vector<LocalSqlColumn> namedColumns(sqlite3_stmt* stmt, int n)
+{
+    std::vector<LocalSqlColumn> columns(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        LocalSqlColumn& col = columns[static_cast<std::size_t>(c)];
+        const char* name = sqlite3_column_name(stmt, c);
+        col.name = name ? name : "";
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        col.declaredType = decl ? decl : "";
+    }
+    return columns;
+}
+
 } // namespace
 
 std::string_view LocalSqlResult::CellStore::store(const char* text, std::size_t size)
@@ -126,14 +140,7 @@ LocalSqlResult LocalSqlResult::collect(sqlite3_stmt* stmt, const std::string& la
     r.m_sources = std::move(sources);
     CacheRanges caches(r.m_sources);
     const int n = sqlite3_column_count(stmt);
-    r.m_columns.resize(static_cast<std::size_t>(n));
-    for (int c = 0; c < n; ++c) {
-        LocalSqlColumn& col = r.m_columns[static_cast<std::size_t>(c)];
-        const char* name = sqlite3_column_name(stmt, c);
-        col.name = name ? name : "";
-        const char* decl = sqlite3_column_decltype(stmt, c);
-        col.declaredType = decl ? decl : "";
-    }
+    r.m_columns = namedColumns(stmt, n);
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) {
@@ -183,13 +190,9 @@ LocalSqlResult LocalSqlResult::overRecords(sqlite3_stmt* stmt, RecordRows record
     const paradox::ParadoxTable& table = *records.table;
     r.m_records = std::make_shared<const RecordRows>(std::move(records));
     const int n = data.columnCount();
-    r.m_columns.resize(static_cast<std::size_t>(n));
+    r.m_columns = namedColumns(stmt, n);
     for (int c = 0; c < n; ++c) {
         LocalSqlColumn& col = r.m_columns[static_cast<std::size_t>(c)];
-        const char* name = sqlite3_column_name(stmt, c);
-        col.name = name ? name : "";
-        const char* decl = sqlite3_column_decltype(stmt, c);
-        col.declaredType = decl ? decl : "";
         // The storage class SQLite would have given the column's first value that is not null.
         const auto& rows = r.m_records->rows;
         const bool hasValue
